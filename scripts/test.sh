@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: the warnings-as-errors build, the sanitizer build, and
+# the fuzz targets for a short while. Services the tests need are started by scripts/services/*.sh.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root="$(pwd)"
+
+bash scripts/setup.sh
+for svc in scripts/services/*.sh; do
+  [ -e "$svc" ] || continue
+  # shellcheck disable=SC1090
+  source "$svc"
+done
+
+jobs="${VELMORA_JOBS:-$(nproc)}"
+run_suite() {
+  local preset="$1"
+  echo "== build ($preset)"
+  bash scripts/build.sh "$preset"
+  echo "== ctest ($preset)"
+  ctest --preset "$preset" -j "$jobs" --timeout 300
+}
+
+run_suite ci
+run_suite asan
+bash scripts/fuzz.sh
+echo "== all tests passed"
