@@ -2,9 +2,9 @@
 # Builds the libFuzzer targets with clang and runs each briefly (VELMORA_FUZZ_SECONDS, default 20).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-[ -f fuzz/CMakeLists.txt ] || { echo "fuzz: no targets"; exit 0; }
+ls fuzz/*/CMakeLists.txt >/dev/null 2>&1 || { echo "fuzz: no targets"; exit 0; }
 seconds="${VELMORA_FUZZ_SECONDS:-20}"
-bash scripts/build.sh fuzz
+bash scripts/build.sh fuzz fuzzers
 for bin in build-fuzz/fuzz/fuzz_*; do
   [ -x "$bin" ] || continue
   name="$(basename "$bin")"
