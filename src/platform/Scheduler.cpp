@@ -1,12 +1,26 @@
 #include "platform/Scheduler.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
+
+#include "platform/Log.h"
 
 namespace platform {
 
 namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// A failing call ends only itself: the frame and the calls after it go on.
+void RunGuarded(std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("scheduled call failed: ") + e.what());
+  } catch (...) {
+    Log::Error("scheduled call failed with an unknown exception");
+  }
+}
 }
 
 Scheduler::~Scheduler() { Shutdown(); }
@@ -66,7 +80,7 @@ void Scheduler::DrainPosted() {
     std::lock_guard lock(_postMutex);
     batch.swap(_posted);
   }
-  for (auto& fn : batch) fn();
+  for (auto& fn : batch) RunGuarded(fn);
 }
 
 void Scheduler::DropCancelledFronts() {
@@ -108,7 +122,7 @@ void Scheduler::Advance(double seconds) {
   Entry next;
   while (PopNextDue(target, next)) {
     auto fn = std::move(next.fn);
-    fn();
+    RunGuarded(fn);
     DrainPosted();
   }
   double scaled = _clock.time() + (target - _clock.unscaledTime()) * _clock.timeScale();
@@ -122,7 +136,7 @@ double Scheduler::RunUntilIdle(double maxSeconds) {
   DrainPosted();
   while (PopNextDue(limit, next)) {
     auto fn = std::move(next.fn);
-    fn();
+    RunGuarded(fn);
     DrainPosted();
   }
   return _clock.unscaledTime() - start;

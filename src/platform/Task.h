@@ -25,6 +25,7 @@ struct PromiseBase {
   std::exception_ptr error;
   bool detached = false;  // the Task object is gone: the frame frees itself at the end
   bool done = false;
+  bool observed = false;  // an awaiter took the result (or the failure)
 
   // Tasks start at once, like async methods.
   std::suspend_never initial_suspend() noexcept { return {}; }
@@ -87,6 +88,7 @@ class Task {
   void await_suspend(std::coroutine_handle<> awaiting) noexcept { _h.promise().continuation = awaiting; }
   T await_resume() {
     auto& p = _h.promise();
+    p.observed = true;
     if (p.error) std::rethrow_exception(p.error);
     return std::move(*p.value);
   }
@@ -95,7 +97,7 @@ class Task {
   void Release() {
     if (!_h) return;
     if (_h.promise().done) {
-      if (!_h.promise().continuation) detail::ReportUnobserved(_h.promise().error);
+      if (!_h.promise().observed) detail::ReportUnobserved(_h.promise().error);
       _h.destroy();
     } else {
       _h.promise().detached = true;
@@ -133,14 +135,16 @@ class Task<void> {
   bool await_ready() const noexcept { return IsCompleted(); }
   void await_suspend(std::coroutine_handle<> awaiting) noexcept { _h.promise().continuation = awaiting; }
   void await_resume() {
-    if (_h && _h.promise().error) std::rethrow_exception(_h.promise().error);
+    if (!_h) return;
+    _h.promise().observed = true;
+    if (_h.promise().error) std::rethrow_exception(_h.promise().error);
   }
 
  private:
   void Release() {
     if (!_h) return;
     if (_h.promise().done) {
-      if (!_h.promise().continuation) detail::ReportUnobserved(_h.promise().error);
+      if (!_h.promise().observed) detail::ReportUnobserved(_h.promise().error);
       _h.destroy();
     } else {
       _h.promise().detached = true;

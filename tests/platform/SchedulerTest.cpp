@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
 #include <string>
 
+#include "platform/Log.h"
 #include "platform/Runtime.h"
 
 using namespace platform;
@@ -73,4 +76,15 @@ TEST(Scheduler, NegativeAndNaNDelaysRunNow) {
   rt.scheduler.RunDue();
   EXPECT_EQ(runs, 2);
   EXPECT_DOUBLE_EQ(rt.clock.unscaledTime(), 0);
+}
+
+TEST(Scheduler, AFailingCallEndsOnlyItself) {
+  Runtime rt;
+  platform::LogCapture log;
+  int after = 0;
+  rt.scheduler.After(0.1, [] { throw std::runtime_error("bad call"); });
+  rt.scheduler.After(0.2, [&] { ++after; });
+  rt.scheduler.Advance(1);
+  EXPECT_EQ(after, 1);
+  EXPECT_TRUE(log.Contains("bad call"));
 }

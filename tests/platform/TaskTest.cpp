@@ -123,3 +123,26 @@ TEST(Task, ShutdownUnwindsPendingWaitsWithoutLeaks) {
   EXPECT_EQ(at.size(), 2u);
   EXPECT_FALSE(after);
 }
+
+namespace {
+Task<> FailsAtOnce() {
+  throw std::runtime_error("once");
+  co_return;
+}
+Task<> AwaitsFailure(bool& caught) {
+  try {
+    co_await FailsAtOnce();
+  } catch (const std::runtime_error&) {
+    caught = true;
+  }
+}
+}  // namespace
+
+TEST(Task, AFailureTheAwaiterCaughtIsNotReportedAgain) {
+  ScopedRuntime rt;
+  LogCapture log;
+  bool caught = false;
+  AwaitsFailure(caught).Detach();
+  EXPECT_TRUE(caught);
+  EXPECT_FALSE(log.Contains("once"));
+}
