@@ -179,9 +179,10 @@ TEST(ReuseScrollerTest, ResetReloadStartsOverFromTheFirstItem) {
   list.ReloadData(true);
   list.ScrollTo(3000);
   ASSERT_NE(Indices(list).front(), 0);
+  const int live = static_cast<int>(list.cells().size());
   list.SetCount(50);
   list.ReloadData(true);
-  EXPECT_EQ(list.destroyed, 5);
+  EXPECT_EQ(list.destroyed, live);
   EXPECT_EQ(Indices(list).front(), 0);
 }
 
