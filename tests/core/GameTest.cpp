@@ -1,0 +1,61 @@
+#include "core/Game.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+struct LevelCase {
+  int xp, level, levelMin, nextLevelMax;
+};
+
+TEST(GameLevelCurve, FindMyLevelTable) {
+  const LevelCase cases[] = {
+      {0, 0, 0, 50},     {49, 0, 0, 50},     {50, 1, 50, 125},    {124, 1, 50, 125},
+      {125, 2, 125, 225}, {-7, 0, 0, 50},    {224, 2, 125, 225},  {225, 3, 225, 350},
+      {349, 3, 225, 350}, {350, 4, 350, 500}, {INT_MIN, 0, 0, 50},
+  };
+  for (const auto& c : cases) {
+    int lo = -1, hi = -1;
+    EXPECT_EQ(Game::FindMyLevel(c.xp, lo, hi), c.level) << "xp " << c.xp;
+    EXPECT_EQ(lo, c.levelMin) << "xp " << c.xp;
+    EXPECT_EQ(hi, c.nextLevelMax) << "xp " << c.xp;
+  }
+}
+
+TEST(GameLevelCurve, HugeExperienceStaysInRange) {
+  int lo = 0, hi = 0;
+  int level = Game::FindMyLevel(INT_MAX, lo, hi);
+  EXPECT_GT(level, 13000);
+  EXPECT_LE(lo, INT_MAX);
+  EXPECT_GE(hi, lo);
+}
+
+TEST(GameUIState, SetUIStateKeepsPreviousAndRaisesEveryTime) {
+  std::vector<UIScreens> seen;
+  auto sub = Game::onUIStateChangedEvent.Subscribe([&](UIScreens s) { seen.push_back(s); });
+  Game::SetUIState(UIScreens::MainMenuScreen);
+  Game::SetUIState(UIScreens::GameplayScreen);
+  EXPECT_EQ(Game::prevUIScreen(), UIScreens::MainMenuScreen);
+  Game::SetUIState(UIScreens::GameplayScreen);
+  EXPECT_EQ(Game::uiScreen(), UIScreens::GameplayScreen);
+  EXPECT_EQ(Game::prevUIScreen(), UIScreens::GameplayScreen);
+  EXPECT_EQ(seen, (std::vector<UIScreens>{UIScreens::MainMenuScreen, UIScreens::GameplayScreen,
+                                          UIScreens::GameplayScreen}));
+  Game::SetUIState(UIScreens::SplashScreen);
+  Game::SetUIState(UIScreens::SplashScreen);
+}
+
+TEST(GameMode, SetGameModeDecidesOnlinePlay) {
+  EXPECT_EQ(Game::SetGameMode(PlayModes::OnlinePrivate), PlayModes::OnlinePrivate);
+  EXPECT_TRUE(Game::isOnlineGame());
+  Game::SetGameMode(PlayModes::OnlineRandom);
+  EXPECT_TRUE(Game::isOnlineGame());
+  Game::SetGameMode(PlayModes::Offline);
+  EXPECT_FALSE(Game::isOnlineGame());
+  EXPECT_EQ(Game::playMode(), PlayModes::Offline);
+}
+
+}  // namespace
