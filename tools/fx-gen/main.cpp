@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argc > 1 ? argv[1] : "assets/FX";
   std::filesystem::create_directories(out);
   int failures = 0;
-  for (const auto name : kAudioClipNames) {
+  for (const auto& member : enums::kTable<AudioClips>.declared) {
+    const std::string_view name = member.name;
     const fxgen::Recipe* recipe = nullptr;
     for (const auto& r : fxgen::Recipes()) {
       if (r.name == name) recipe = &r;
