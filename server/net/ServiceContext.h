@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/auth/SessionVerifier.h"
+#include "server/net/Router.h"
+
+namespace server {
+
+// Where the server keeps its data, from --store: "sqlite:PATH" or a PostgreSQL connection
+// string ("postgresql://..." or "postgres://...").
+struct StoreSpec {
+  enum class Kind { Sqlite, Postgres };
+  Kind kind = Kind::Sqlite;
+  std::string location;  // the file path, or the whole connection string
+};
+
+// What a service library is handed at start-up to join the server: it registers its HTTP
+// routes and WebSocket endpoints on the router (before the listener starts) and may install
+// the verifier that checks the tickets of room and push connections.
+struct ServiceContext {
+  net::Router& router;
+  StoreSpec store;
+  std::shared_ptr<SessionVerifier> verifier;
+};
+
+}  // namespace server

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/http/HttpTypes.h"
+
+namespace server::net {
+
+// Close codes the listener itself uses (RFC 6455).
+enum class CloseCode : std::uint16_t {
+  Normal = 1000,
+  GoingAway = 1001,
+  ProtocolError = 1002,
+  PolicyViolation = 1008,
+  TooBig = 1009,
+  ServerError = 1011,
+};
+
+// One accepted WebSocket as an endpoint sees it. Thread-safe; it outlives no session: once
+// closed, Send and Close do nothing.
+class WebSocketConnection {
+ public:
+  virtual ~WebSocketConnection() = default;
+  // Queues a message. A peer that lets its queue grow past the limit is dropped; the
+  // return value is false then (and once the connection is closed).
+  virtual bool Send(std::string payload, bool binary = true) = 0;
+  virtual void Close(CloseCode code, std::string reason = {}) = 0;
+  virtual std::uint64_t id() const = 0;
+  virtual const std::string& remoteAddress() const = 0;
+};
+
+// What an endpoint keeps per connection. Calls for one connection never overlap; calls for
+// different connections run in parallel on the worker threads.
+class WebSocketHandler {
+ public:
+  virtual ~WebSocketHandler() = default;
+  virtual void OnMessage(std::string_view payload, bool binary) = 0;
+  // The last call: the peer left, timed out, broke a limit, or the server is stopping.
+  virtual void OnClose() = 0;
+};
+
+struct WebSocketEndpoint {
+  // Runs on the upgrade request before it is accepted; a response refuses the upgrade and is
+  // sent as plain HTTP (for example 401 without a valid ticket). Optional.
+  std::function<std::optional<HttpResponse>(const HttpRequest&)> check;
+  // Runs once the upgrade is accepted; returns the handler of the new connection (null closes
+  // it at once).
+  std::function<std::shared_ptr<WebSocketHandler>(std::shared_ptr<WebSocketConnection>,
+                                                  const HttpRequest&)>
+      open;
+};
+
+}  // namespace server::net

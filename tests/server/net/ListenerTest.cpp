@@ -1,0 +1,148 @@
+#include "server/net/Listener.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "server/net/LoopbackClient.h"
+
+using namespace server;
+using namespace server::net;
+using testnet::HttpCall;
+using testnet::WsClient;
+namespace http = boost::beast::http;
+
+namespace {
+
+// Echoes every message; "flood" makes it send until the peer's queue overflows.
+class Echo : public WebSocketHandler {
+ public:
+  Echo(std::shared_ptr<WebSocketConnection> c, std::atomic<int>& closes) : _c(std::move(c)), _closes(closes) {}
+  void OnMessage(std::string_view payload, bool binary) override {
+    if (payload == "flood") {
+      const std::string chunk(64 * 1024, 'x');
+      for (int i = 0; i < 4000 && _c->Send(chunk, binary); ++i) {
+      }
+      return;
+    }
+    _c->Send(std::string(payload), binary);
+  }
+  void OnClose() override { ++_closes; }
+
+ private:
+  std::shared_ptr<WebSocketConnection> _c;
+  std::atomic<int>& _closes;
+};
+
+class ListenerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    router.Get("/hello", [](const HttpRequest& req) {
+      HttpResponse r;
+      r.contentType = "text/plain";
+      r.body = "hello " + (req.query.count("name") ? req.query.at("name") : std::string("?"));
+      return r;
+    });
+    router.Post("/size", [](const HttpRequest& req) {
+      HttpResponse r;
+      r.body = std::to_string(req.body.size());
+      return r;
+    });
+    WebSocketEndpoint echo;
+    echo.check = [](const HttpRequest& req) -> std::optional<HttpResponse> {
+      if (req.Header("x-key") == "ok") return std::nullopt;
+      return JsonError(401, "no key");
+    };
+    echo.open = [this](std::shared_ptr<WebSocketConnection> c, const HttpRequest&) {
+      return std::make_shared<Echo>(std::move(c), closes);
+    };
+    router.AddWebSocket("/echo", echo);
+    ListenerConfig config;
+    config.threads = 2;
+    config.limits.maxHttpBodyBytes = 1024;
+    config.limits.maxMessageBytes = 1024;
+    config.limits.messagesPerSecond = 20;
+    config.limits.messageBurst = 20;
+    config.limits.maxQueuedBytes = 256 * 1024;
+    listener = std::make_unique<Listener>(config, router);
+    listener->Start();
+  }
+  WsClient Open() { return WsClient(listener->port(), "/echo", {{"x-key", "ok"}}); }
+
+  // Another client still gets its echo: one peer's fault never hurts the rest.
+  void ExpectOthersUnharmed(WsClient& other) {
+    other.Send("still here");
+    EXPECT_EQ(other.Receive(), "still here");
+  }
+
+  Router router;
+  std::atomic<int> closes{0};
+  std::unique_ptr<Listener> listener;
+};
+
+TEST_F(ListenerTest, ServesRoutesAndBoundsBodies) {
+  const unsigned short port = listener->port();
+  EXPECT_EQ(HttpCall(port, http::verb::get, "/hello?name=Ann%20B").body, "hello Ann B");
+  EXPECT_EQ(HttpCall(port, http::verb::get, "/missing").status, 404);
+  EXPECT_EQ(HttpCall(port, http::verb::post, "/hello").status, 405);
+  EXPECT_EQ(HttpCall(port, http::verb::post, "/size", std::string(1000, 'a')).body, "1000");
+  EXPECT_EQ(HttpCall(port, http::verb::post, "/size", std::string(5000, 'a')).status, 413);
+  EXPECT_EQ(HttpCall(port, http::verb::get, "/bad%zz").status, 400);
+}
+
+TEST_F(ListenerTest, UpgradesOnlyKnownPathsThatPassTheCheck) {
+  WsClient ok = Open();
+  ok.Send("ping");
+  EXPECT_EQ(ok.Receive(), "ping");
+  EXPECT_THROW(WsClient(listener->port(), "/echo"), boost::system::system_error);
+  EXPECT_THROW(WsClient(listener->port(), "/nowhere", {{"x-key", "ok"}}), boost::system::system_error);
+  ExpectOthersUnharmed(ok);
+}
+
+TEST_F(ListenerTest, OversizedMessageAndFloodCloseOnlyTheirConnection) {
+  WsClient other = Open();
+  {
+    WsClient big = Open();
+    big.Send(std::string(2000, 'b'));
+    EXPECT_EQ(big.Receive(), std::nullopt);
+    EXPECT_EQ(big.reason().code, 1009);
+  }
+  ExpectOthersUnharmed(other);
+  {
+    WsClient flood = Open();
+    for (int i = 0; i < 60; ++i) flood.Send("m");
+    int echoed = 0;
+    while (flood.Receive(2)) ++echoed;
+    EXPECT_LE(echoed, 21);
+    EXPECT_EQ(flood.reason().code, 1008);
+  }
+  ExpectOthersUnharmed(other);
+}
+
+TEST_F(ListenerTest, PeerThatDoesNotReadIsDropped) {
+  WsClient other = Open();
+  WsClient slow = Open();
+  slow.Send("flood");  // and never read the answer
+  for (int i = 0; i < 500 && closes.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(closes.load(), 1);
+  ExpectOthersUnharmed(other);
+}
+
+TEST_F(ListenerTest, StopClosesEveryConnectionAsGoingAway) {
+  WsClient a = Open();
+  WsClient b = Open();
+  a.Send("x");
+  ASSERT_EQ(a.Receive(), "x");
+  std::thread stopper([&] { listener->Stop(); });
+  EXPECT_EQ(a.Receive(), std::nullopt);
+  EXPECT_EQ(b.Receive(), std::nullopt);
+  stopper.join();
+  EXPECT_EQ(a.reason().code, 1001);
+  EXPECT_EQ(closes.load(), 2);
+  EXPECT_EQ(listener->connectionCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#pragma once
+
+// Blocking loopback clients for the server tests: one HTTP request, or one WebSocket.
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace testnet {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = boost::asio::ip::tcp;
+
+struct Reply {
+  int status = 0;
+  std::string body;
+  std::map<std::string, std::string> headers;
+};
+
+inline Reply HttpCall(unsigned short port, http::verb verb, const std::string& target,
+                      const std::string& body = {}, std::map<std::string, std::string> headers = {}) {
+  boost::asio::io_context io;
+  beast::tcp_stream stream(io);
+  stream.expires_after(std::chrono::seconds(5));
+  stream.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+  http::request<http::string_body> req{verb, target, 11};
+  req.set(http::field::host, "127.0.0.1");
+  for (auto& [k, v] : headers) req.set(k, v);
+  req.body() = body;
+  req.prepare_payload();
+  http::write(stream, req);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> res;
+  http::read(stream, buffer, res);
+  Reply out{static_cast<int>(res.result_int()), res.body(), {}};
+  for (auto& f : res) out.headers[std::string(f.name_string())] = std::string(f.value());
+  return out;
+}
+
+// A WebSocket client with a read timeout, so a failing test can't hang.
+class WsClient {
+ public:
+  // Throws beast::system_error when the upgrade is refused.
+  WsClient(unsigned short port, const std::string& target,
+           std::map<std::string, std::string> headers = {})
+      : _ws(_io) {
+    beast::get_lowest_layer(_ws).expires_after(std::chrono::seconds(5));
+    beast::get_lowest_layer(_ws).connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+    _ws.set_option(websocket::stream_base::decorator([headers](websocket::request_type& req) {
+      for (auto& [k, v] : headers) req.set(k, v);
+    }));
+    _ws.handshake("127.0.0.1", target);
+    beast::get_lowest_layer(_ws).expires_never();
+    _ws.binary(true);
+  }
+
+  void Send(const std::string& payload) { _ws.write(boost::asio::buffer(payload)); }
+
+  // The next message, or null when the connection closed or nothing came within the timeout.
+  std::optional<std::string> Receive(double seconds = 5) {
+    beast::flat_buffer buffer;
+    beast::error_code ec;
+    bool done = false;
+    _ws.async_read(buffer, [&](beast::error_code e, std::size_t) {
+      ec = e;
+      done = true;
+    });
+    _io.restart();
+    _io.run_for(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)));
+    if (!done) {
+      beast::get_lowest_layer(_ws).socket().close();
+      _io.restart();
+      _io.run();
+      return std::nullopt;
+    }
+    if (ec) return std::nullopt;
+    return beast::buffers_to_string(buffer.data());
+  }
+
+  websocket::close_reason reason() const { return _ws.reason(); }
+  // Closes the socket without a close frame, as a killed process would.
+  void Kill() {
+    beast::error_code ec;
+    beast::get_lowest_layer(_ws).socket().close(ec);
+  }
+
+ private:
+  boost::asio::io_context _io;
+  websocket::stream<beast::tcp_stream> _ws;
+};
+
+}  // namespace testnet
