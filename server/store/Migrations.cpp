@@ -1,0 +1,95 @@
+#include "store/Migrations.h"
+
+#include <string>
+#include <vector>
+
+namespace server::store {
+namespace {
+
+// Each step is applied once, in order, in the same transaction as its version bump. Steps are
+// written in the SQL both databases share; never edit a step that has shipped, add one.
+const std::vector<std::string>& Steps() {
+  static const std::vector<std::string> steps = {
+      R"SQL(
+CREATE TABLE accounts (
+  player_id TEXT PRIMARY KEY,
+  custom_id TEXT NOT NULL UNIQUE,
+  display_name TEXT NOT NULL DEFAULT '',
+  avatar_url TEXT NOT NULL DEFAULT '',
+  created_at BIGINT NOT NULL,
+  last_login BIGINT NOT NULL
+);
+CREATE TABLE sessions (
+  ticket_hash TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  expires_at BIGINT NOT NULL
+);
+CREATE INDEX sessions_expiry ON sessions(expires_at);
+CREATE TABLE user_data (
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  data_key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  is_public BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, data_key)
+);
+CREATE TABLE statistics (
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  name TEXT NOT NULL,
+  version BIGINT NOT NULL,
+  value BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, name, version)
+);
+CREATE INDEX statistics_rank ON statistics(name, version, value DESC, updated_at, player_id);
+CREATE TABLE friends (
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  friend_id TEXT NOT NULL REFERENCES accounts(player_id),
+  added_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, friend_id)
+);
+CREATE TABLE currency (
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  code TEXT NOT NULL,
+  balance BIGINT NOT NULL CHECK (balance >= 0),
+  PRIMARY KEY (player_id, code)
+);
+CREATE TABLE currency_requests (
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  request_key TEXT NOT NULL,
+  balance BIGINT NOT NULL,
+  created_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, request_key)
+);
+CREATE TABLE push_ids (
+  push_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL UNIQUE REFERENCES accounts(player_id)
+);
+)SQL",
+  };
+  return steps;
+}
+
+}  // namespace
+
+int LatestSchemaVersion() { return static_cast<int>(Steps().size()); }
+
+void Migrate(SqlPool& pool) {
+  auto conn = pool.Acquire();
+  InTransaction(*conn, [&](SqlConnection& c) {
+    if (c.Dialect() == SqlDialect::Postgres) c.Query("SELECT pg_advisory_xact_lock(735001)");
+    c.Script("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
+    auto rows = c.Query("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    std::int64_t current = rows.at(0).Int(0);
+    if (current > LatestSchemaVersion()) {
+      throw StoreError("store: schema version " + std::to_string(current) +
+                       " is newer than this server knows");
+    }
+    for (auto v = current; v < LatestSchemaVersion(); ++v) {
+      c.Script(Steps()[v]);
+      c.Query("INSERT INTO schema_version (version) VALUES ($1)", {v + 1});
+    }
+  });
+}
+
+}  // namespace server::store

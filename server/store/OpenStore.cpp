@@ -1,0 +1,28 @@
+#include "store/PostgresStore.h"
+#include "store/SqlStore.h"
+#include "store/SqliteStore.h"
+
+namespace server::store {
+namespace {
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+}  // namespace
+
+std::unique_ptr<Store> OpenStore(const std::string& spec, const std::string& pgSchema) {
+  if (StartsWith(spec, "sqlite:")) {
+    std::string path = spec.substr(7);
+    if (path.empty()) throw StoreError("store: sqlite needs a path (sqlite:PATH)");
+    return MakeSqlStore(OpenSqlitePool(path));
+  }
+  PostgresOptions options;
+  options.schema = pgSchema;
+  if (StartsWith(spec, "postgres:") && !StartsWith(spec, "postgres://")) {
+    options.conninfo = spec.substr(9);
+  } else if (StartsWith(spec, "postgresql://") || StartsWith(spec, "postgres://")) {
+    options.conninfo = spec;
+  } else {
+    throw StoreError("store: expected sqlite:PATH, postgres:CONNINFO or a postgresql:// URI");
+  }
+  return MakeSqlStore(OpenPostgresPool(options));
+}
+
+}  // namespace server::store

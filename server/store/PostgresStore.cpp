@@ -1,0 +1,170 @@
+#include "store/PostgresStore.h"
+
+#include <libpq-fe.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <unordered_map>
+
+namespace server::store {
+namespace {
+
+struct ResultDeleter {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+bool IsIdentifier(const std::string& s) {
+  if (s.empty() || s.size() > 60) return false;
+  for (char c : s) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+class PostgresConnection final : public SqlConnection {
+ public:
+  explicit PostgresConnection(const PostgresOptions& options) : _options(options) { Connect(); }
+  ~PostgresConnection() override { PQfinish(_conn); }
+
+  SqlRows Query(const std::string& sql, const SqlParams& params) override {
+    EnsureOpen();
+    const std::string& name = Prepare(sql, static_cast<int>(params.size()));
+    std::vector<std::string> texts(params.size());
+    std::vector<const char*> values(params.size(), nullptr);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      if (auto* n = std::get_if<std::int64_t>(&params[i])) {
+        texts[i] = std::to_string(*n);
+        values[i] = texts[i].c_str();
+      } else if (auto* s = std::get_if<std::string>(&params[i])) {
+        values[i] = s->c_str();
+      }
+    }
+    Result r(PQexecPrepared(_conn, name.c_str(), static_cast<int>(values.size()), values.data(),
+                            nullptr, nullptr, 0));
+    Check(r.get(), sql);
+    SqlRows rows;
+    int nrows = PQntuples(r.get());
+    int ncols = PQnfields(r.get());
+    rows.resize(nrows);
+    for (int i = 0; i < nrows; ++i) {
+      rows[i].columns.reserve(ncols);
+      for (int j = 0; j < ncols; ++j) {
+        if (PQgetisnull(r.get(), i, j)) {
+          rows[i].columns.emplace_back();
+        } else {
+          rows[i].columns.emplace_back(std::string(PQgetvalue(r.get(), i, j), PQgetlength(r.get(), i, j)));
+        }
+      }
+    }
+    return rows;
+  }
+
+  void Script(const std::string& sql) override {
+    EnsureOpen();
+    Result r(PQexec(_conn, sql.c_str()));
+    Check(r.get(), sql);
+  }
+  void Begin() override { Script("BEGIN"); }
+  void Commit() override { Script("COMMIT"); }
+  void Rollback() override { Script("ROLLBACK"); }
+  SqlDialect Dialect() const override { return SqlDialect::Postgres; }
+
+ private:
+  void Connect() {
+    _conn = PQconnectdb(_options.conninfo.c_str());
+    if (PQstatus(_conn) != CONNECTION_OK) {
+      // The message may repeat the connection string's host but never its password.
+      std::string message = PQerrorMessage(_conn);
+      PQfinish(_conn);
+      _conn = nullptr;
+      throw StoreError("postgres: cannot connect: " + message);
+    }
+    Script("SET client_min_messages = warning");
+    if (!_options.schema.empty()) {
+      Script("CREATE SCHEMA IF NOT EXISTS " + _options.schema);
+      Script("SET search_path TO " + _options.schema);
+    }
+  }
+
+  void EnsureOpen() {
+    if (_conn && PQstatus(_conn) == CONNECTION_OK) return;
+    _prepared.clear();
+    if (_conn) {
+      PQreset(_conn);
+      if (PQstatus(_conn) == CONNECTION_OK) {
+        if (!_options.schema.empty()) Script("SET search_path TO " + _options.schema);
+        return;
+      }
+      PQfinish(_conn);
+      _conn = nullptr;
+    }
+    Connect();
+  }
+
+  const std::string& Prepare(const std::string& sql, int nparams) {
+    auto it = _prepared.find(sql);
+    if (it != _prepared.end()) return it->second;
+    std::string name = "s" + std::to_string(_prepared.size() + 1);
+    Result r(PQprepare(_conn, name.c_str(), sql.c_str(), nparams, nullptr));
+    Check(r.get(), sql);
+    return _prepared.emplace(sql, std::move(name)).first->second;
+  }
+
+  void Check(PGresult* r, const std::string& sql) {
+    auto status = PQresultStatus(r);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    std::string message = r ? PQresultErrorMessage(r) : PQerrorMessage(_conn);
+    throw StoreError("postgres: " + message + " in: " + sql.substr(0, 120));
+  }
+
+  PostgresOptions _options;
+  PGconn* _conn = nullptr;
+  std::unordered_map<std::string, std::string> _prepared;
+};
+
+class PostgresPool final : public SqlPool {
+ public:
+  explicit PostgresPool(const PostgresOptions& options) {
+    if (!options.schema.empty() && !IsIdentifier(options.schema)) {
+      throw StoreError("postgres: schema must be lower-case letters, digits and _");
+    }
+    int n = options.connections > 0 ? options.connections : 1;
+    for (int i = 0; i < n; ++i) {
+      _all.push_back(std::make_unique<PostgresConnection>(options));
+      _free.push_back(_all.back().get());
+    }
+  }
+  Lease Acquire() override {
+    std::unique_lock lock(_mutex);
+    _available.wait(lock, [&] { return !_free.empty(); });
+    SqlConnection* c = _free.back();
+    _free.pop_back();
+    return Lease(this, c);
+  }
+  SqlDialect Dialect() const override { return SqlDialect::Postgres; }
+
+ protected:
+  void Release(SqlConnection* conn) override {
+    {
+      std::lock_guard lock(_mutex);
+      _free.push_back(conn);
+    }
+    _available.notify_one();
+  }
+
+ private:
+  std::mutex _mutex;
+  std::condition_variable _available;
+  std::vector<std::unique_ptr<PostgresConnection>> _all;
+  std::vector<SqlConnection*> _free;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlPool> OpenPostgresPool(const PostgresOptions& options) {
+  return std::make_unique<PostgresPool>(options);
+}
+
+}  // namespace server::store

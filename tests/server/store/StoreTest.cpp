@@ -1,0 +1,242 @@
+#include <thread>
+#include <vector>
+
+#include "server/store/TestStores.h"
+#include "store/Migrations.h"
+#include "store/SqliteStore.h"
+
+namespace server::testing {
+namespace {
+
+using store::Aggregation;
+using store::CurrencyStatus;
+using store::FriendStatus;
+
+class StoreTest : public ::testing::TestWithParam<StoreKind> {
+ protected:
+  void SetUp() override { ts = std::make_unique<TestStore>(GetParam()); }
+  store::Store& S() { return *ts->store; }
+  std::string Account(const std::string& name) { return S().Login("dev-" + name, true, "P" + name, 1000)->playerId; }
+
+  std::unique_ptr<TestStore> ts;
+};
+
+TEST_P(StoreTest, LoginCreatesOnceThenFinds) {
+  VELMORA_REQUIRE_STORE(*ts);
+  EXPECT_FALSE(S().Login("device-1", false, "A", 10).has_value());
+  auto first = S().Login("device-1", true, "A", 10);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->newlyCreated);
+  EXPECT_EQ(first->playerId, "A");
+  auto again = S().Login("device-1", true, "B", 20);
+  EXPECT_FALSE(again->newlyCreated);
+  EXPECT_EQ(again->playerId, "A");
+  EXPECT_EQ(S().GetProfile("A")->lastLogin, 20);
+  EXPECT_EQ(S().Currency("A").at("CN"), 0);
+}
+
+TEST_P(StoreTest, ConcurrentFirstLoginsOfOneDeviceMakeOneAccount) {
+  VELMORA_REQUIRE_STORE(*ts);
+  std::vector<std::thread> threads;
+  std::vector<std::string> ids(8);
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] { ids[i] = S().Login("same-device", true, "C" + std::to_string(i), 5)->playerId; });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& id : ids) EXPECT_EQ(id, ids[0]);
+}
+
+TEST_P(StoreTest, SessionsExpire) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto id = Account("s");
+  S().CreateSession("hash1", id, 100);
+  EXPECT_EQ(S().SessionPlayer("hash1", 99), id);
+  EXPECT_FALSE(S().SessionPlayer("hash1", 100));
+  EXPECT_FALSE(S().SessionPlayer("other", 50));
+  S().DeleteExpiredSessions(100);
+  EXPECT_FALSE(S().SessionPlayer("hash1", 0));
+}
+
+TEST_P(StoreTest, UserDataOverwritesAndFiltersPrivateKeys) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto id = Account("u");
+  S().SetUserData(id, "playerXP", "10", false, 1);
+  S().SetUserData(id, "playerXP", "20", false, 2);
+  S().SetUserData(id, "pushNotificationID", "push'; DROP TABLE accounts;--", true, 3);
+  auto all = S().GetUserData(id, false);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all.at("playerXP").value, "20");
+  EXPECT_EQ(all.at("playerXP").updated, 2);
+  auto pub = S().GetUserData(id, true);
+  ASSERT_EQ(pub.size(), 1u);
+  EXPECT_EQ(pub.at("pushNotificationID").value, "push'; DROP TABLE accounts;--");
+  EXPECT_TRUE(S().GetProfile(id));
+}
+
+TEST_P(StoreTest, StatisticAggregations) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto id = Account("st");
+  struct Case {
+    Aggregation agg;
+    std::vector<std::int64_t> updates;
+    std::int64_t expected;
+  };
+  const std::vector<Case> cases = {
+      {Aggregation::Last, {5, 9, 3}, 3},
+      {Aggregation::Max, {5, 9, 3}, 9},
+      {Aggregation::Sum, {5, 9, 3}, 17},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    std::string name = "stat" + std::to_string(i);
+    for (auto v : cases[i].updates) S().UpdateStatistic(id, name, 0, v, cases[i].agg, 1);
+    EXPECT_EQ(S().GetStatistic(id, name, 0), cases[i].expected) << name;
+    EXPECT_FALSE(S().GetStatistic(id, name, 1)) << "versions are separate";
+  }
+}
+
+TEST_P(StoreTest, LeaderboardOrderPositionsAndFriends) {
+  VELMORA_REQUIRE_STORE(*ts);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 6; ++i) ids.push_back(Account("L" + std::to_string(i)));
+  // Values 10, 20, ... 60; ids[5] leads. A tie is broken by who reached it first.
+  for (int i = 0; i < 6; ++i) S().UpdateStatistic(ids[i], "Wins", 0, (i + 1) * 10, Aggregation::Last, 100 + i);
+  S().UpdateStatistic(ids[0], "Wins", 0, 60, Aggregation::Last, 200);
+  S().SetDisplayName(ids[5], "Leader");
+
+  auto top = S().Leaderboard("Wins", 0, 0, 3);
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0].playerId, ids[5]);
+  EXPECT_EQ(top[0].displayName, "Leader");
+  EXPECT_EQ(top[0].position, 0);
+  EXPECT_EQ(top[1].playerId, ids[0]);
+  EXPECT_EQ(top[2].playerId, ids[4]);
+  EXPECT_EQ(S().Position(ids[1], "Wins", 0), 5);
+  EXPECT_EQ(S().Position(ids[0], "Wins", 0), 1);
+  EXPECT_FALSE(S().Position(ids[1], "Wins", 1));
+  auto page = S().Leaderboard("Wins", 0, 4, 10);
+  ASSERT_EQ(page.size(), 2u);
+  EXPECT_EQ(page[0].position, 4);
+
+  S().AddFriend(ids[1], ids[3], 1);
+  auto friends = S().FriendsLeaderboard(ids[1], "Wins", 0, 10);
+  ASSERT_EQ(friends.size(), 2u);
+  EXPECT_EQ(friends[0].playerId, ids[3]);
+  EXPECT_EQ(friends[1].playerId, ids[1]);
+  EXPECT_EQ(friends[1].position, 1);
+}
+
+TEST_P(StoreTest, Friends) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto a = Account("fa"), b = Account("fb");
+  EXPECT_EQ(S().AddFriend(a, b, 1), FriendStatus::Added);
+  EXPECT_EQ(S().AddFriend(a, b, 2), FriendStatus::AlreadyFriend);
+  EXPECT_EQ(S().AddFriend(a, a, 2), FriendStatus::Self);
+  EXPECT_EQ(S().AddFriend(a, "nobody", 2), FriendStatus::NoSuchPlayer);
+  EXPECT_TRUE(S().IsFriend(a, b));
+  EXPECT_FALSE(S().IsFriend(b, a)) << "lists are one-way";
+  EXPECT_EQ(S().Friends(a), std::vector<std::string>{b});
+  EXPECT_TRUE(S().RemoveFriend(a, b));
+  EXPECT_FALSE(S().RemoveFriend(a, b));
+  EXPECT_TRUE(S().Friends(a).empty());
+}
+
+TEST_P(StoreTest, CurrencyNeverLeavesRange) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto id = Account("c");
+  EXPECT_EQ(S().ChangeCurrency(id, "CN", 300, 1000, "", 1).balance, 300);
+  auto refused = S().ChangeCurrency(id, "CN", -500, 1000, "", 1);
+  EXPECT_EQ(refused.status, CurrencyStatus::Insufficient);
+  EXPECT_EQ(refused.balance, 300);
+  auto tooMuch = S().ChangeCurrency(id, "CN", 701, 1000, "", 1);
+  EXPECT_EQ(tooMuch.status, CurrencyStatus::TooLarge);
+  EXPECT_EQ(S().ChangeCurrency(id, "CN", -300, 1000, "", 1).balance, 0);
+  EXPECT_EQ(S().Currency(id).at("CN"), 0);
+}
+
+TEST_P(StoreTest, CurrencyRequestKeyAppliesOnce) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto id = Account("k");
+  auto first = S().ChangeCurrency(id, "CN", 50, 1000, "grant-1", 1);
+  auto retry = S().ChangeCurrency(id, "CN", 50, 1000, "grant-1", 2);
+  EXPECT_FALSE(first.replayed);
+  EXPECT_TRUE(retry.replayed);
+  EXPECT_EQ(retry.balance, 50);
+  // A refused change does not use up its key.
+  EXPECT_EQ(S().ChangeCurrency(id, "CN", -80, 1000, "spend-1", 3).status, CurrencyStatus::Insufficient);
+  S().ChangeCurrency(id, "CN", 50, 1000, "", 4);
+  EXPECT_EQ(S().ChangeCurrency(id, "CN", -80, 1000, "spend-1", 5).balance, 20);
+  // The same key retried from many threads at once still applies once.
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) threads.emplace_back([&] { S().ChangeCurrency(id, "CN", 7, 1000, "burst", 6); });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(S().Currency(id).at("CN"), 27);
+}
+
+TEST_P(StoreTest, ParallelGrantsAndSpendsGiveTheExactTotal) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto id = Account("par");
+  S().ChangeCurrency(id, "CN", 1000, 1'000'000'000, "", 1);
+  constexpr int kThreads = 8, kEach = 50;
+  std::atomic<int> refused{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        // Even threads grant 3, odd threads spend 5: spends may be refused, never overdrawn.
+        auto r = S().ChangeCurrency(id, "CN", t % 2 == 0 ? 3 : -5, 1'000'000'000, "", 1);
+        if (r.status != CurrencyStatus::Ok) ++refused;
+        EXPECT_GE(r.balance, 0);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  const int grants = kThreads / 2 * kEach, spends = kThreads / 2 * kEach - refused;
+  EXPECT_EQ(S().Currency(id).at("CN"), 1000 + 3 * grants - 5 * spends);
+  EXPECT_EQ(refused, 0) << "1000 + grants always cover the spends here";
+}
+
+TEST_P(StoreTest, ParallelStatisticSumsGiveTheExactTotal) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto id = Account("ps");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 25; ++i) S().UpdateStatistic(id, "Games", 3, 2, Aggregation::Sum, 1);
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(S().GetStatistic(id, "Games", 3), 8 * 25 * 2);
+}
+
+TEST_P(StoreTest, PushIdsAreStablePerPlayer) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto a = Account("pa");
+  auto pid = S().PushId(a, "push-a");
+  EXPECT_EQ(pid, "push-a");
+  EXPECT_EQ(S().PushId(a, "push-other"), "push-a");
+  EXPECT_EQ(S().PushIdOwner("push-a"), a);
+  EXPECT_FALSE(S().PushIdOwner("push-other"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         StoreKindName);
+
+TEST(StoreOpen, ReopeningMigratesNothingTwiceAndKeepsData) {
+  auto path = std::filesystem::temp_directory_path() / ("velmora_reopen_" + std::to_string(getpid()) + ".db");
+  {
+    auto s = store::OpenStore("sqlite:" + path.string());
+    s->Login("dev", true, "X", 1);
+  }
+  auto s = store::OpenStore("sqlite:" + path.string());
+  EXPECT_FALSE(s->Login("dev", false, "Y", 2)->newlyCreated);
+  std::filesystem::remove(path);
+}
+
+TEST(StoreOpen, RejectsUnknownSpecs) {
+  for (const char* spec : {"", "mysql://x", "sqlite:", "file.db"}) {
+    EXPECT_THROW(store::OpenStore(spec), store::StoreError) << spec;
+  }
+}
+
+}  // namespace
+}  // namespace server::testing
