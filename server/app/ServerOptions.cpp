@@ -57,6 +57,8 @@ const std::vector<Option>& Options() {
        }},
       {"store", "URL", "sqlite:PATH or postgresql://... (sqlite:velmora-server.db)",
        Text(&ServerOptions::storeText)},
+      {"backend-config", "FILE", "the backend's JSON file: title data, news, keys (built-in defaults)",
+       Text(&ServerOptions::backendConfig)},
       {"threads", "N", "worker threads (0: one per core, at most 8)",
        [](ServerOptions& o, const std::string& v) { return ParseNumber(v, o.listener.threads); }},
       {"tls-cert", "FILE", "PEM certificate chain; with --tls-key every connection is TLS",

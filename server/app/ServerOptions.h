@@ -16,6 +16,7 @@ struct ServerOptions {
   net::ListenerConfig listener;
   StoreSpec store;
   std::string storeText = "sqlite:velmora-server.db";
+  std::string backendConfig;
   bool devTickets = false;
   std::size_t maxRooms = 10000;
   std::string logLevel = "info";

@@ -34,7 +34,7 @@ struct Wiring::Services {
 };
 
 Wiring::Wiring(const ServerOptions& options) : _options(options), _services(std::make_unique<Services>()) {
-  ServiceContext context{_router, _options.store, nullptr};
+  ServiceContext context{_router, _options.store, nullptr, _options.backendConfig};
 #ifdef VELMORA_HAVE_BACKEND
   // The backend adds its HTTP routes and the push endpoint, and installs the ticket verifier.
   backend::Install(context);

@@ -1,4 +1,4 @@
-#include "backend/ApiError.h"
+#include "server/backend/ApiError.h"
 
 namespace server::backend {
 

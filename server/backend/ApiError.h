@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "http/HttpTypes.h"
+#include "server/http/HttpTypes.h"
 
 namespace server::backend {
 

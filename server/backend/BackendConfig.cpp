@@ -1,4 +1,4 @@
-#include "backend/BackendConfig.h"
+#include "server/backend/BackendConfig.h"
 
 #include <fstream>
 #include <sstream>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "store/Store.h"
+#include "server/store/Store.h"
 
 namespace server::backend {
 

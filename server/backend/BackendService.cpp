@@ -1,9 +1,9 @@
-#include "backend/BackendService.h"
+#include "server/backend/BackendService.h"
 
 #include <chrono>
 
-#include "backend/ApiError.h"
-#include "backend/Tickets.h"
+#include "server/backend/ApiError.h"
+#include "server/backend/Tickets.h"
 #include "platform/Log.h"
 
 namespace server::backend {

@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "auth/SessionVerifier.h"
-#include "backend/BackendConfig.h"
-#include "http/HttpTypes.h"
-#include "store/Store.h"
+#include "server/auth/SessionVerifier.h"
+#include "server/backend/BackendConfig.h"
+#include "server/http/HttpTypes.h"
+#include "server/store/Store.h"
 
 namespace server::backend {
 

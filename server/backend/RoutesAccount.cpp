@@ -1,9 +1,9 @@
 #include <atomic>
 #include <cctype>
 
-#include "backend/ApiError.h"
-#include "backend/BackendService.h"
-#include "backend/Tickets.h"
+#include "server/backend/ApiError.h"
+#include "server/backend/BackendService.h"
+#include "server/backend/Tickets.h"
 
 namespace server::backend {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "backend/ApiError.h"
-#include "backend/BackendService.h"
+#include "server/backend/ApiError.h"
+#include "server/backend/BackendService.h"
 
 namespace server::backend {
 

@@ -1,5 +1,5 @@
-#include "backend/ApiError.h"
-#include "backend/BackendService.h"
+#include "server/backend/ApiError.h"
+#include "server/backend/BackendService.h"
 
 namespace server::backend {
 

@@ -1,4 +1,4 @@
-#include "backend/Tickets.h"
+#include "server/backend/Tickets.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

@@ -23,6 +23,7 @@ struct ServiceContext {
   net::Router& router;
   StoreSpec store;
   std::shared_ptr<SessionVerifier> verifier;
+  std::string backendConfig;  // --backend-config: the backend's JSON file, empty for defaults
 };
 
 }  // namespace server

@@ -1,7 +1,7 @@
-#include "push/PushRelay.h"
+#include "server/push/PushRelay.h"
 
-#include "backend/ApiError.h"
-#include "backend/Tickets.h"
+#include "server/backend/ApiError.h"
+#include "server/backend/Tickets.h"
 
 namespace server::push {
 

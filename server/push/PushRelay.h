@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backend/BackendService.h"
+#include "server/backend/BackendService.h"
 
 namespace server::push {
 

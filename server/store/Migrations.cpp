@@ -1,4 +1,4 @@
-#include "store/Migrations.h"
+#include "server/store/Migrations.h"
 
 #include <string>
 #include <vector>

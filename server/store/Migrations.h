@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Sql.h"
+#include "server/store/Sql.h"
 
 namespace server::store {
 

@@ -1,6 +1,6 @@
-#include "store/PostgresStore.h"
-#include "store/SqlStore.h"
-#include "store/SqliteStore.h"
+#include "server/store/PostgresStore.h"
+#include "server/store/SqlStore.h"
+#include "server/store/SqliteStore.h"
 
 namespace server::store {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/PostgresStore.h"
+#include "server/store/PostgresStore.h"
 
 #include <libpq-fe.h>
 

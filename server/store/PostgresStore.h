@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "store/Sql.h"
+#include "server/store/Sql.h"
 
 namespace server::store {
 

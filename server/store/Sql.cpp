@@ -1,4 +1,4 @@
-#include "store/Sql.h"
+#include "server/store/Sql.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
-#include "store/SqlStore.h"
+#include "server/store/SqlStore.h"
 
-#include "store/Migrations.h"
+#include "server/store/Migrations.h"
 
 namespace server::store {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "store/Store.h"
+#include "server/store/Store.h"
 
 namespace server::store {
 

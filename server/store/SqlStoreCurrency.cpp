@@ -1,4 +1,4 @@
-#include "store/SqlStore.h"
+#include "server/store/SqlStore.h"
 
 namespace server::store {
 namespace {

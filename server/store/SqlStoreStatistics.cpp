@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "store/SqlStore.h"
+#include "server/store/SqlStore.h"
 
 namespace server::store {
 namespace {

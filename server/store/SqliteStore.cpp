@@ -1,4 +1,4 @@
-#include "store/SqliteStore.h"
+#include "server/store/SqliteStore.h"
 
 #include <sqlite3.h>
 

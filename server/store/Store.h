@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/Sql.h"
+#include "server/store/Sql.h"
 
 namespace server::store {
 

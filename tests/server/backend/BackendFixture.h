@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backend/BackendService.h"
-#include "push/PushRelay.h"
+#include "server/backend/BackendService.h"
+#include "server/push/PushRelay.h"
 #include "server/store/TestStores.h"
 
 namespace server::testing {

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "server/store/TestStores.h"
-#include "store/Migrations.h"
-#include "store/SqliteStore.h"
+#include "server/store/Migrations.h"
+#include "server/store/SqliteStore.h"
 
 namespace server::testing {
 namespace {

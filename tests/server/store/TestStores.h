@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "store/PostgresStore.h"
-#include "store/Store.h"
+#include "server/store/PostgresStore.h"
+#include "server/store/Store.h"
 
 namespace server::testing {
 

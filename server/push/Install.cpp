@@ -1,0 +1,46 @@
+#include "server/backend/Install.h"
+
+#include <memory>
+
+#include "platform/Log.h"
+#include "server/push/PushEndpoint.h"
+#include "server/push/PushRelay.h"
+#include "server/store/Store.h"
+
+namespace server::backend {
+namespace {
+
+// Everything the routes reach, kept alive by the routes themselves.
+struct Services {
+  std::unique_ptr<store::Store> store;
+  std::unique_ptr<BackendService> backend;
+  std::unique_ptr<push::PushRelay> relay;
+};
+
+std::string StoreText(const StoreSpec& spec) {
+  return spec.kind == StoreSpec::Kind::Sqlite ? "sqlite:" + spec.location : spec.location;
+}
+
+}  // namespace
+
+void Install(ServiceContext& context) {
+  auto services = std::make_shared<Services>();
+  services->store = store::OpenStore(StoreText(context.store));
+  BackendConfig config =
+      context.backendConfig.empty() ? BackendConfig::Defaults() : BackendConfig::Load(context.backendConfig);
+  services->backend = std::make_unique<BackendService>(*services->store, std::move(config));
+  services->relay = std::make_unique<push::PushRelay>(*services->backend);
+
+  auto routes = services->backend->Routes();
+  for (auto& r : services->relay->Routes()) routes.push_back(std::move(r));
+  for (auto& r : routes) {
+    context.router.Add(r.method, r.path, [services, h = std::move(r.handler)](const HttpRequest& req) { return h(req); });
+  }
+  context.router.AddWebSocket("/push", push::MakePushEndpoint(*services->backend, *services->relay));
+  context.verifier = std::shared_ptr<SessionVerifier>(services, services->backend.get());
+  platform::Log::Info(std::string("backend: store ") +
+                      (context.store.kind == StoreSpec::Kind::Sqlite ? "sqlite " + context.store.location : "postgresql") +
+                      ", " + std::to_string(routes.size()) + " routes and /push");
+}
+
+}  // namespace server::backend
