@@ -1,0 +1,265 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "match/Card.h"
+#include "match/LastMove.h"
+#include "match/PlayerProfileCC.h"
+#include "platform/Cancellation.h"
+#include "platform/Event.h"
+#include "platform/Task.h"
+
+namespace Velmora {
+
+class Meld;
+class VelmoraGame;
+namespace Testing {
+struct PlayerAccess;
+}
+
+// One seat of a match: the local human, a remote human or a computer player. Its definitions
+// are split by concern: Player.cpp (record, profile, state), PlayerHand.cpp (hand and draws),
+// PlayerTurn.cpp (turn cycle), PlayerTimer.cpp (online turn timer), PlayerBuildPiles.cpp
+// (phase checks and wild rules), PlayerComputerTurn.cpp (the computer's turn).
+class Player {
+ public:
+  static constexpr int PLAYERTURNTIMER = 40;
+
+  using CancellationTokenSource = platform::CancellationTokenSource;
+  using CancellationToken = platform::CancellationToken;
+
+  // Seat views follow a player only through these.
+  platform::Event<int> onTimerTickEvent;
+  platform::Event<const CardList&, CardDragSourceType> onCardsAddedToHandEvent;
+  platform::Event<int> onCardsAddedToNetworkPlayersStockPileEvent;
+  platform::Event<bool> onMyTurnBeginEvent;
+  platform::Event<bool> onMyTurnEndEvent;
+  // (card, drop cell id, source, cell type, side)
+  platform::Event<const CardPtr&, int, CardDragSourceType, CellType, DropCellSides>
+      onOpponentValidBuildPileDropEvent;
+  platform::Event<const CardPtr&, int, CardDragSourceType, CellType, DropCellSides>
+      onValidOpponentDiscardPileDropEvent;
+
+  Player();
+  Player(PlayerType playerType, int id, bool isAI, int betAmount);
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // --- read-only properties
+  bool isMyTurn() const;
+  bool isLocalPlayer() const;
+  CardList& Hand() { return hand; }
+  const CardList& Hand() const { return hand; }
+  const std::shared_ptr<LastMove>& lastMove() const { return _lastMove; }
+  int id() const { return _id; }
+  int betAmount() const { return _betAmount; }
+  int remainingTime() const { return turnTimer; }
+  int winnerStanding() const { return _winnerStanding; }
+  int avatarID() const { return _avatarID; }
+  bool isAI() const { return _isAI; }
+  bool realPlayerChangedAsAI() const { return _realPlayerChangedAsAI; }
+  bool playerTurnStarted() const { return _playerTurnStarted; }
+  bool playedCurrentTurn() const { return _playedCurrentTurn; }
+  const std::string& playerName() const { return _playerName; }
+  PlayerType playerType() const { return _playerType; }
+  const std::shared_ptr<PlayerProfileCC>& playerProfile() const { return _playerProfile; }
+  bool didTimeout() const { return _didTimeout; }
+  bool lastGamesGhost() const { return _lastGamesGhost; }
+  bool didTakeCardInMyTurn() const { return _didTakeCardInMyTurn; }
+  bool didCompleteCurPhase() const { return _didCompleteCurrentPhase; }
+  bool didDropCardOnDiscardPileInMyTurn() const { return _didDropCardOnDiscardPileInMyTurn; }
+  bool hitWithSkipCard() const { return _hitWithSkipCard; }
+  bool canBeHitWithSkipCard() const { return !_hitWithSkipCard; }
+  GamePhases currentGamePhase() const { return _currentGamePhase; }
+  CardRank lastDroppedCardRank() const { return _lastDroppedCardRank; }
+  CellType lastDroppedDropCellType() const { return _lastDroppedDropCellType; }
+  int handCardsCount() const { return static_cast<int>(hand.size()); }
+  const CardList& buildPileStackOne() const { return _buildPileStackOne; }
+  const CardList& buildPileStackTwo() const { return _buildPileStackTwo; }
+
+  // --- state setters
+  void SetPlayedCurrentTurn(bool played) { _playedCurrentTurn = played; }
+  void SetDidDropCardOnDiscardPileInMyTurn(bool dropped) { _didDropCardOnDiscardPileInMyTurn = dropped; }
+  void SetDidTakeCardInMyTurn(bool take) { _didTakeCardInMyTurn = take; }
+  void SetTurnStarted(bool started) { _playerTurnStarted = started; }
+  void UpdateNetworkPlayerType(PlayerType playerType) { _playerType = playerType; }
+  void UpdateWinnerStanding(int standing) { _winnerStanding = standing; }
+  void HitPlayerWithSkipCard() { _hitWithSkipCard = true; }
+  void OnTurnSetToSkippedPlayer() { _hitWithSkipCard = false; }
+  void SetGamePhase(GamePhases phase);
+  void ResetStats();
+  void CreatePlayerProfile(const PlayerProfileCC& profileCC, bool isLastGamesGhost);
+
+  // --- hand
+  void AddCardsToHand(const CardList& cards, CardDragSourceType cardDragSourceType, bool fireNetworkEvent);
+  void AddCardToHand(const CardPtr& card);
+  void InsertCardsToHand(const CardPtr& card, int insertIndex);
+  void SortCards(int sortType);
+  platform::Task<> AddCardsToHandWithDelay(double delay, bool fireNetworkEvent, CancellationToken token);
+  void OnDeckTap(const CardPtr& topDeckCard);
+  void OnDiscardPileTap(const CardPtr& topDiscardPileCard);
+  // Wild cards in hand stand for nothing: rank Wild, colour Black.
+  void RestWildCardsInhand();
+  // Between hands: hand and piles emptied, per-turn flags and the skip mark cleared.
+  void EndPlayerCurrentPhase();
+
+  // --- turn
+  void SetTurn();
+  void InvokeOnTurnBegin();
+  void InvokeOnTurnEnd();
+  platform::Task<> EndTurnWithDelay(double delay, CancellationToken cancelToken);
+  void ForceEndTurn();
+  void EndPlayersTurnAfterHittingSkipCardButton();
+  platform::Task<> HandleTurnTimers();
+  void CancelTurnTimer();
+  void RestoreTimerAfterRejoin();
+  void CancelAsyncTasks();
+  void Dispose() { CancelAsyncTasks(); }
+  // The end-turn token, made first when the seat has none.
+  CancellationToken EndTurnToken();
+
+  // --- build piles: phase checks and wild rules
+  bool ValidateCurrentPhase() const;
+  std::pair<PhaseCompleResult, PhaseCompleResult> ValidateCurrentPhaseIndividually() const;
+  bool IsValidDroppableCard(const Card& card, int zoneID) const;
+  // False, and nothing moves, when the placement is refused (the wild could stand for no rank).
+  bool MoveCardToBuildPile(CardList& buildPile, const CardPtr& card, int buildPileIndex,
+                           DropCellSides dropCellSide, GamePhases gamePhase);
+  // Whether MoveCardToBuildPile would place the card; changes nothing.
+  bool CanMoveCardToBuildPile(int buildPileIndex, const CardPtr& card, DropCellSides dropCellSide) const;
+  bool UpdateRankForWildCard(CardList& cards, const CardPtr& droppedCard, DropCellSides dropCellSide,
+                             GamePhases gamePhase, int zoneID);
+  bool UpdateWildCardsRankForTypeSet(CardList& cards, const CardPtr& droppedCard, DropCellSides side);
+  bool UpdateWildCardRanksForTypeRun(CardList& cards, const CardPtr& droppedCard, DropCellSides side);
+  bool UpdateWildCardsRankForTypeColor(CardList& cards, const CardPtr& droppedCard, DropCellSides side);
+  // Pile 0 or 1 (live); null for any other index.
+  CardList* GetBuildPile(int buildPileIndex);
+
+  // --- computer player (PlayerComputerTurn.cpp)
+  platform::Task<> PlayAITurn(float cardThrowDelay, CancellationToken token);
+  platform::Task<> DropCardFromHandToDiscardPileAndEndTurn(CancellationToken token);
+
+  std::string ToString() const;
+
+  template <class Self, class V>
+  static void Fields(Self& self, V& v) {
+    v("_playerProfile", self._playerProfile);
+    v("_playerType", self._playerType);
+    v("_playerName", self._playerName);
+    v("_playedCurrentTurn", self._playedCurrentTurn);
+    v("_currentGamePhase", self._currentGamePhase);
+    v("_isAI", self._isAI);
+    v("_realPlayerChangedAsAI", self._realPlayerChangedAsAI);
+    v("_avatarID", self._avatarID);
+    v("_id", self._id);
+    v("_betAmount", self._betAmount);
+    v("_winnerStanding", self._winnerStanding);
+    v("hand", self.hand);
+    v("_buildPileStackOne", self._buildPileStackOne);
+    v("_buildPileStackTwo", self._buildPileStackTwo);
+    v("_lastMove", self._lastMove);
+    v("_didTimeout", self._didTimeout);
+    v("_playerTurnStarted", self._playerTurnStarted);
+    v("_didTakeCardInMyTurn", self._didTakeCardInMyTurn);
+    v("_didDropCardOnDiscardPileInMyTurn", self._didDropCardOnDiscardPileInMyTurn);
+    v("_didCompleteCurrentPhase", self._didCompleteCurrentPhase);
+    v("_lastGamesGhost", self._lastGamesGhost);
+    v("_lastDroppedCardRank", self._lastDroppedCardRank);
+    v("_lastDroppedDropCellType", self._lastDroppedDropCellType);
+    v("_hitWithSkipCard", self._hitWithSkipCard);
+  }
+
+  // The offline save keeps a different list: no bet, last move or hand-over mark, but the timer.
+  template <class Self, class V>
+  static void SaveFields(Self& self, V& v) {
+    v("_playerProfile", self._playerProfile);
+    v("_playerType", self._playerType);
+    v("_playerName", self._playerName);
+    v("_playedCurrentTurn", self._playedCurrentTurn);
+    v("_currentGamePhase", self._currentGamePhase);
+    v("_isAI", self._isAI);
+    v("_avatarID", self._avatarID);
+    v("_id", self._id);
+    v("_winnerStanding", self._winnerStanding);
+    v("hand", self.hand);
+    v("_buildPileStackOne", self._buildPileStackOne);
+    v("_buildPileStackTwo", self._buildPileStackTwo);
+    v("_didTimeout", self._didTimeout);
+    v("_playerTurnStarted", self._playerTurnStarted);
+    v("_didTakeCardInMyTurn", self._didTakeCardInMyTurn);
+    v("_didDropCardOnDiscardPileInMyTurn", self._didDropCardOnDiscardPileInMyTurn);
+    v("_didCompleteCurrentPhase", self._didCompleteCurrentPhase);
+    v("_lastGamesGhost", self._lastGamesGhost);
+    v("_lastDroppedCardRank", self._lastDroppedCardRank);
+    v("_hitWithSkipCard", self._hitWithSkipCard);
+    v("turnTimer", self.turnTimer);
+  }
+
+ private:
+  friend class Meld;
+  friend class VelmoraGame;
+  friend struct Testing::PlayerAccess;
+
+  platform::Task<> TurnStartStep(CancellationToken token);
+  platform::Task<> TimedAutoPlay(CancellationToken timerToken, CancellationToken turnToken);
+  void ApplyDrawFirstRule();
+  // The seat is played on this device: the local human, or a computer seat offline or here
+  // on the master client.
+  bool IsDrivenHere() const;
+  static void ReleaseSource(std::optional<CancellationTokenSource>& source);
+  static void RenewSource(std::optional<CancellationTokenSource>& source);
+  void ClearEvents();
+
+  std::shared_ptr<PlayerProfileCC> _playerProfile;
+  PlayerType _playerType = PlayerType::LocalPlayer;
+  std::string _playerName;
+  bool _playedCurrentTurn = false;
+  GamePhases _currentGamePhase = GamePhases::TwoSetsOfThree;
+  bool _isAI = false;
+  bool _realPlayerChangedAsAI = false;
+  int _avatarID = 0;
+  int _id = 0;
+  int _betAmount = 0;
+  int _winnerStanding = 0;
+  CardList hand;
+  CardList _buildPileStackOne;
+  CardList _buildPileStackTwo;
+  std::shared_ptr<LastMove> _lastMove;
+  bool _didTimeout = false;
+  bool _playerTurnStarted = false;
+  bool _didTakeCardInMyTurn = false;
+  bool _didDropCardOnDiscardPileInMyTurn = false;
+  bool _didCompleteCurrentPhase = false;
+  bool _lastGamesGhost = false;
+  CardRank _lastDroppedCardRank = CardRank::Wild;
+  CellType _lastDroppedDropCellType = CellType::DiscardPile;
+  bool _hitWithSkipCard = false;
+
+ public:
+  std::optional<CancellationTokenSource> turnCancelToken;
+  std::optional<CancellationTokenSource> turnTimerCancelToken;
+  std::optional<CancellationTokenSource> addCardsToHandWithDelayCancelToken;
+  std::optional<CancellationTokenSource> endTurnWithDelayCancelToken;
+  std::optional<CancellationTokenSource> CheckIfBuildPileCompletedCancelToken;
+  int turnTimer = 0;
+  CardPtr _lastDiscardedAICard;
+  CardPtr _topDiscardPileCardSelectedByAI;
+};
+
+using PlayerPtr = std::shared_ptr<Player>;
+
+// Who plays a computer seat's turn: the built-in computer player unless a driver is installed
+// (the headless harness scripts seats through it).
+class ComputerTurnPort {
+ public:
+  virtual ~ComputerTurnPort() = default;
+  virtual platform::Task<> PlayTurn(Player& player, float cardThrowDelay, platform::CancellationToken token) {
+    return player.PlayAITurn(cardThrowDelay, token);
+  }
+};
+
+}  // namespace Velmora

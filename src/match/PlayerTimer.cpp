@@ -1,0 +1,43 @@
+#include "core/Game.h"
+#include "match/MatchContext.h"
+#include "match/Player.h"
+
+namespace Velmora {
+
+namespace {
+constexpr double kTick = 1.0;
+constexpr double kAutoPlayDelay = 0.5;
+}  // namespace
+
+platform::Task<> Player::HandleTurnTimers() {
+  RenewSource(turnTimerCancelToken);
+  CancellationToken token = turnTimerCancelToken->Token();
+  if (Game::rejoinedGameAfterDisconnection) {
+    Game::rejoinedGameAfterDisconnection = false;
+    RestoreTimerAfterRejoin();
+  } else {
+    turnTimer = PLAYERTURNTIMER;
+  }
+  onTimerTickEvent.Invoke(turnTimer);
+  while (turnTimer >= 1) {
+    co_await platform::Delay(kTick, token);
+    --turnTimer;
+    onTimerTickEvent.Invoke(turnTimer);
+  }
+  _didTimeout = true;
+  co_await platform::Delay(kAutoPlayDelay, token);
+  if (!turnCancelToken) turnCancelToken.emplace();
+  co_await DropCardFromHandToDiscardPileAndEndTurn(turnCancelToken->Token());
+  CancelTurnTimer();
+}
+
+void Player::RestoreTimerAfterRejoin() {
+  const bool keepLeft = Game::disconnectedInMyTurn && _lastDroppedCardRank != CardRank::Skip;
+  turnTimer = keepLeft ? Game::remaingTimeWhenDisconnected : PLAYERTURNTIMER;
+  Game::disconnectedInMyTurn = false;
+  onTimerTickEvent.Invoke(turnTimer);
+}
+
+void Player::CancelTurnTimer() { ReleaseSource(turnTimerCancelToken); }
+
+}  // namespace Velmora

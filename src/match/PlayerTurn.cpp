@@ -1,0 +1,128 @@
+#include "core/Game.h"
+#include "match/MatchContext.h"
+#include "match/Player.h"
+#include "match/VelmoraGame.h"
+#include "match/VelmoraGameManager.h"
+
+namespace Velmora {
+
+namespace {
+constexpr double kSkippedTurnEndDelay = 0.1;
+constexpr double kSkipButtonEndDelay = 0.1;
+constexpr double kForcedEndDelay = 0.001;
+constexpr float kComputerCardThrowDelay = 1.0f;
+}  // namespace
+
+void Player::SetTurn() {
+  if (isMyTurn() && (isLocalPlayer() || _isAI) && _hitWithSkipCard) {
+    Ctx::Sound().PlayOneShot(AudioClips::ClickSoftLong, 0.9f);
+    EndTurnToken();
+    if (!Ctx::IsOnline()) {
+      if (VelmoraGame* match = Ctx::Match()) match->OnTurnSetToSkippedPlayer(_id);
+    } else if (isLocalPlayer() || (_isAI && Ctx::IsMaster())) {
+      Ctx::Room().RaiseEvent(PunEvents::ON_TURN_SET_TO_SKIP_PLAYER, _id, ReceiverGroup::All);
+    }
+    // When the seat before has just emptied its hand, the end of that hand takes over.
+    VelmoraGame* match = Ctx::Match();
+    Player* previous = match ? match->GetPrevPlayer(_id - 1) : nullptr;
+    if (previous && previous->handCardsCount() > 0 && IsDrivenHere()) {
+      EndTurnWithDelay(kSkippedTurnEndDelay, EndTurnToken()).Detach();
+    }
+    return;
+  }
+  RenewSource(turnCancelToken);
+  TurnStartStep(turnCancelToken->Token()).Detach();
+}
+
+void Player::ApplyDrawFirstRule() {
+  VelmoraGame* match = Ctx::Match();
+  TableView& table = Ctx::Table();
+  if (match && !match->CanDrawAnyCard()) {
+    // Neither pile can give a card: the draw counts as made, or the hand would stay locked.
+    _didTakeCardInMyTurn = true;
+    if (Ctx::IsOnline()) {
+      Ctx::Room().RaiseEvent(PunEvents::ON_LOCALPL_PLAYER_DECK_TAP, _id, ReceiverGroup::Others);
+    }
+    table.ToggleHandInteractive(true);
+    return;
+  }
+  table.ToggleHandInteractive(false);
+  table.TopDiscardPileCardToggleInteractive(true);
+  table.TopDeckCardToggleInteractive(true);
+  table.ToggleDeckHighlight(true);
+  table.ToggleDiscardPileHighlight(true);
+}
+
+platform::Task<> Player::TurnStartStep(CancellationToken token) {
+  const bool online = Ctx::IsOnline();
+  if (!online && !Game::showingTutorial) {
+    if (VelmoraGameManager* manager = Ctx::Manager()) manager->SaveOfflineGameToDisk();
+  }
+  _didTimeout = false;
+  _playedCurrentTurn = false;
+  _didDropCardOnDiscardPileInMyTurn = false;
+
+  const bool local = isLocalPlayer();
+  if (!_playerTurnStarted && local && !_didTakeCardInMyTurn) {
+    ApplyDrawFirstRule();
+  } else if (!online && local && _didTakeCardInMyTurn) {
+    Ctx::Table().ToggleHandInteractive(true);
+  }
+  if (local || (_isAI && Ctx::IsMaster())) _playerTurnStarted = true;
+
+  const bool myTurn = isMyTurn();
+  if (online && myTurn && (local || (_isAI && Ctx::IsMaster()))) {
+    Ctx::Room().RaiseEvent(PunEvents::ON_MY_TURN_BEGIN, _id, ReceiverGroup::All);
+  }
+
+  if (myTurn && _isAI) {
+    if (online && !Ctx::IsMaster()) co_return;
+    if (!online) InvokeOnTurnBegin();
+    co_await Port<ComputerTurnPort>::Get().PlayTurn(*this, kComputerCardThrowDelay, token);
+  } else if (myTurn && local) {
+    if (!Game::showingTutorial) Ctx::Sound().PlayOneShot(AudioClips::VoiceItsYourTurn, 1.0f);
+    if (!online) InvokeOnTurnBegin();
+  }
+}
+
+void Player::InvokeOnTurnBegin() {
+  _playerTurnStarted = true;
+  onMyTurnBeginEvent.Invoke(false);
+  if (Ctx::IsOnline() && isMyTurn() && _playerType == PlayerType::LocalPlayer && Game::useMultiplayerTimer) {
+    CancelTurnTimer();
+    HandleTurnTimers().Detach();
+  }
+}
+
+void Player::InvokeOnTurnEnd() { onMyTurnEndEvent.Invoke(false); }
+
+platform::Task<> Player::EndTurnWithDelay(double delay, CancellationToken cancelToken) {
+  if (isMyTurn()) {
+    _playedCurrentTurn = true;
+    _playerTurnStarted = false;
+    _didTakeCardInMyTurn = false;
+    _didDropCardOnDiscardPileInMyTurn = false;
+  }
+  co_await platform::Delay(delay, cancelToken);
+  if (Ctx::IsOnline()) {
+    Ctx::Room().RaiseEvent(PunEvents::ON_MY_TURN_END, _id, ReceiverGroup::All);
+    co_return;
+  }
+  if (Game::showingTutorial && Game::tutorialStep == 7 && isLocalPlayer()) {
+    Ctx::Sound().PlayOneShot(AudioClips::VioceTutTurnEnd, 1.0f);
+  }
+  InvokeOnTurnEnd();
+}
+
+void Player::ForceEndTurn() {
+  if (turnCancelToken) turnCancelToken->Cancel();
+  RenewSource(endTurnWithDelayCancelToken);
+  EndTurnWithDelay(kForcedEndDelay, endTurnWithDelayCancelToken->Token()).Detach();
+}
+
+void Player::EndPlayersTurnAfterHittingSkipCardButton() {
+  if (hand.empty()) return;
+  EndTurnWithDelay(kSkipButtonEndDelay, EndTurnToken()).Detach();
+}
+
+}  // namespace Velmora

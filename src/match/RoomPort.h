@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+#include "match/CardTypes.h"
+
+namespace Velmora {
+
+class Deck;
+class Player;
+class VelmoraGame;
+
+// Event codes of the room protocol (3 and 14 are unused).
+enum class PunEvents : std::uint8_t {
+  START_GAME = 0,
+  SEND_LOCAL_PLAYER_PROFILE_TO_MC = 1,
+  SEND_GAME_INSTANCE = 2,
+  ADDED_AS_FRIEND = 4,
+  SET_TURN = 5,
+  SYNC_DECK = 6,
+  ON_MY_TURN_BEGIN = 7,
+  ON_VALID_DROP = 8,
+  ON_MY_TURN_END = 9,
+  SYNC_BUILD_PILES = 10,
+  ON_CARD_ADDED_TO_HAND = 11,
+  ON_CARD_ADDED_TO_STOCK_PILE = 12,
+  ON_BUILD_PILE_COMPLETE = 13,
+  ON_SYNC_PLAYER = 15,
+  SEND_PLAYER_PROFILES = 16,
+  ON_PLAYER_PAUSED = 17,
+  ON_PLAYER_COMPLETED_PHASE = 18,
+  ON_PLAYER_COMPLETED_HAND = 19,
+  ON_CREATE_TOP_DECK_CARD = 20,
+  ON_MOVE_TOP_DECK_CARD_TO_DISCARDPILE = 21,
+  ON_LOCALPLAYER_HIT_OPP = 22,
+  ON_PLAYER_COMPLETED_SKIP_CIRCLE = 23,
+  ON_HIT_WITH_SKIP = 24,
+  ON_LOCALPL_PLAYER_DECK_TAP = 25,
+  ON_LOCALPL_PLAYER_DISCARDPILE_TAP = 26,
+  ON_TURN_SET_TO_SKIP_PLAYER = 27,
+  ON_PLAYER_RECONNECTED = 28,
+  ON_MC_SENDS_LATEST_INSTANCE = 29,
+  ON_DISCONNECTED_PLAYER_LOADED_THE_LATEST_STATE = 30,
+  ON_MC_SENDS_CURRENT_PLAYER_DATA = 31,
+  SEND_NEW_GAME_PHASE = 32,
+};
+
+// "All" includes the sending device, in order with the others.
+enum class ReceiverGroup { Others, All };
+
+// The room manager as the match uses it. The default is "no room": every send is dropped.
+// The wire format of each payload is the room layer's business.
+class RoomPort {
+ public:
+  virtual ~RoomPort() = default;
+
+  virtual bool Exists() const { return false; }
+  virtual bool IsMasterClient() const { return false; }
+  virtual int LocalActorNumber() const { return -1; }
+
+  // An event whose payload is one number (a seat id or a turn index).
+  virtual void RaiseEvent(PunEvents /*code*/, int /*value*/, ReceiverGroup /*to*/) {}
+  // ON_CARD_ADDED_TO_HAND to the others: {"count", "cardDragSourceType"}.
+  virtual void SendCardsAddedToHand(int /*count*/, CardDragSourceType /*source*/) {}
+  // SYNC_DECK to the others.
+  virtual void SendDeck(const Deck& /*deck*/) {}
+  // SEND_NEW_GAME_PHASE: the whole match after a new deal, to the others.
+  virtual void SendNewGamePhase(const VelmoraGame& /*game*/) {}
+  // Drops the pending check of a turn end after a master-client switch.
+  virtual void CancelTurnEndCheck() {}
+};
+
+}  // namespace Velmora

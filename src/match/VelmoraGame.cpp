@@ -1,0 +1,252 @@
+#include "match/VelmoraGame.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/Game.h"
+#include "match/MatchContext.h"
+#include "match/Text.h"
+#include "platform/Log.h"
+
+namespace Velmora {
+
+VelmoraGame::VelmoraGame() : setNextPlayerTurnCancelToken(std::in_place) {}
+
+VelmoraGame::VelmoraGame(int totalPlayersCount, PlayModes gameMode, bool testingGame, int numOfDecks,
+                         bool useGameTimer)
+    : VelmoraGame() {
+  this->testingGame = testingGame;
+  _isNewGame = true;
+  if (totalPlayersCount < kMinSeats || totalPlayersCount > kMaxSeats) {
+    platform::Log::Error(Format("A match has 2 to 4 seats, not {0}; playing with {1}", totalPlayersCount,
+                                std::clamp(totalPlayersCount, kMinSeats, kMaxSeats)));
+    totalPlayersCount = std::clamp(totalPlayersCount, kMinSeats, kMaxSeats);
+  }
+  this->totalPlayersCount = totalPlayersCount;
+  _playMode = gameMode;
+  _players.assign(static_cast<std::size_t>(totalPlayersCount), nullptr);
+  deck = PrepareDeck(numOfDecks, Game::shuffleDeck, Game::testingGame && !Game::shuffleDeck);
+  _useGameTimer = useGameTimer;
+}
+
+VelmoraGame::~VelmoraGame() { CancelAsyncTasks(); }
+
+Player* VelmoraGame::SeatAt(int index) const {
+  if (index < 0 || index >= static_cast<int>(_players.size())) return nullptr;
+  return _players[static_cast<std::size_t>(index)].get();
+}
+
+Player* VelmoraGame::currentPlayer() const { return SeatAt(_currentPlayerIndex); }
+
+CardPtr VelmoraGame::topDeckCard() const {
+  if (!deck || deck->isDeckEmpty()) return nullptr;
+  return deck->GetCard(0, false);
+}
+
+CardPtr VelmoraGame::topDiscardPileCard() const {
+  return _discardPile.empty() ? nullptr : _discardPile.back();
+}
+
+Player* VelmoraGame::networkLocalPlayer() const {
+  RoomPort& room = Ctx::Room();
+  if (!room.Exists()) return nullptr;
+  return FindPlayerWithID(room.LocalActorNumber() - 1);
+}
+
+Player* VelmoraGame::FindPlayerWithID(int id) const {
+  for (const PlayerPtr& seat : _players) {
+    if (seat && seat->id() == id) return seat.get();
+  }
+  return nullptr;
+}
+
+Player* VelmoraGame::FindDisconnectedLocalPlayer() const { return FindPlayerWithID(Game::localPlayerID); }
+
+Player* VelmoraGame::GetNextPlayer(int playerID) const {
+  return FindPlayerWithID(playerID > totalPlayersCount - 1 ? 0 : playerID);
+}
+
+Player* VelmoraGame::GetPrevPlayer(int playerID) const {
+  return FindPlayerWithID(playerID < 0 ? totalPlayersCount - 1 : playerID);
+}
+
+Player* VelmoraGame::FindPlayerWhoFinishedHand() const {
+  for (const PlayerPtr& seat : _players) {
+    if (seat && seat->Hand().empty()) return seat.get();
+  }
+  return nullptr;
+}
+
+std::vector<Player*> VelmoraGame::GetAllOpponentsWhoFinishedCurrentPhase() const {
+  std::vector<Player*> result;
+  for (const PlayerPtr& seat : _players) {
+    if (seat && seat->playerType() == PlayerType::Opponent && seat->didCompleteCurPhase()) {
+      result.push_back(seat.get());
+    }
+  }
+  return result;
+}
+
+std::vector<Player*> VelmoraGame::GetAllPlayerssWhoFinishedCurrentPhase() const {
+  std::vector<Player*> result;
+  for (const PlayerPtr& seat : _players) {
+    if (seat && seat->didCompleteCurPhase()) result.push_back(seat.get());
+  }
+  return result;
+}
+
+CardPtr VelmoraGame::GetTopCardFromDeck(bool getAndRemove) {
+  return deck ? deck->GetCard(0, getAndRemove) : nullptr;
+}
+
+bool VelmoraGame::ExistsInDeck(int uniqueID) const {
+  return deck && deck->GetCardByUniqueID(uniqueID) != nullptr;
+}
+
+CardPtr VelmoraGame::MoveCardToDiscardPile(const CardPtr& card) {
+  if (!card) return nullptr;
+  card->UpdateCard(CardDragSourceType::DiscardPile, -1);
+  _discardPile.push_back(card);
+  return card;
+}
+
+CardList VelmoraGame::GetCardsFromDeckForHand(int count, bool fireNetworkEvent) {
+  if (!deck) return {};
+  CardList cards = deck->GetRandomCards(count);
+  if (Ctx::IsOnline() && fireNetworkEvent) SyncDeckWithOtherPlayers();
+  return cards;
+}
+
+void VelmoraGame::SyncDeckWithOtherPlayers() {
+  if (Ctx::IsOnline() && deck) Ctx::Room().SendDeck(*deck);
+}
+
+void VelmoraGame::RemoveCardFromDeck(const Card& card) {
+  if (!deck) return;
+  deck->RemoveCardFromDeck(card);
+  Deck::onTakeCardsFromDeck.Invoke(0, deck->remainingCards());
+  SyncDeckWithOtherPlayers();
+}
+
+void VelmoraGame::RemoveCardFromDiscardPile() {
+  if (_discardPile.empty()) {
+    platform::Log::Warning("Discard top Card  does not exist");
+    return;
+  }
+  int index = IndexOfUniqueID(_discardPile, _discardPile.back()->uniqueID());
+  if (index < 0) {
+    platform::Log::Warning(Format("Card {0} not found in discard pile", _discardPile.back()->uniqueID()));
+  } else {
+    _discardPile.erase(_discardPile.begin() + index);
+  }
+  Ctx::Table().RemoveTopDiscardPileCard();
+}
+
+bool VelmoraGame::CanTakeTopDiscardPileCard() const {
+  CardPtr top = topDiscardPileCard();
+  return top && top->cardRank() != CardRank::Skip;
+}
+
+bool VelmoraGame::CanDrawAnyCard() const {
+  return (deck && deck->remainingCards() > 1) || CanTakeTopDiscardPileCard();
+}
+
+void VelmoraGame::ShowDeckTopCardFor(bool canTap) { Ctx::Table().ShowDeckTopCard(topDeckCard(), canTap); }
+
+void VelmoraGame::OnDeckTap(const CardPtr& tapped) {
+  Player* seat = currentPlayer();
+  if (!seat || seat->didTakeCardInMyTurn()) return;
+  CardPtr card = tapped ? (deck ? deck->GetCardByUniqueID(tapped->uniqueID()) : nullptr) : nullptr;
+  CardPtr top = topDeckCard();
+  if (!top) {
+    // The deck keeps its last card back; with nothing to take anywhere the draw counts as made.
+    if (!CanTakeTopDiscardPileCard()) {
+      seat->OnDeckTap(nullptr);
+      if (seat->isLocalPlayer()) Ctx::Table().ToggleHandInteractive(true);
+    }
+    return;
+  }
+  if (!card || card != top) {
+    platform::Log::Warning("A deck draw named a card that is not on top of the deck; ignored");
+    return;
+  }
+  seat->OnDeckTap(card);
+  RemoveCardFromDeck(*card);
+  ShowDeckTopCardFor(false);
+}
+
+void VelmoraGame::OnDiscardPileTap(const CardPtr& tapped) {
+  Player* seat = currentPlayer();
+  if (!seat || seat->didTakeCardInMyTurn()) return;
+  CardPtr top = topDiscardPileCard();
+  if (!tapped || !top || top->uniqueID() != tapped->uniqueID()) {
+    platform::Log::Warning("A discard-pile draw named a card that is not on top of the pile; ignored");
+    return;
+  }
+  if (top->cardRank() == CardRank::Skip) return;
+  seat->OnDiscardPileTap(top);
+  RemoveCardFromDiscardPile();
+}
+
+void VelmoraGame::OnOpponentDeckTap(int oppID) {
+  if (Player* seat = FindPlayerWithID(oppID)) seat->SetDidTakeCardInMyTurn(true);
+}
+
+void VelmoraGame::OnOpponentDiscardPileTap(int oppID) {
+  if (Player* seat = FindPlayerWithID(oppID)) seat->SetDidTakeCardInMyTurn(true);
+}
+
+void VelmoraGame::OnTurnSetToSkippedPlayer(int playerID) {
+  Player* seat = FindPlayerWithID(playerID);
+  if (!seat) return;
+  seat->OnTurnSetToSkippedPlayer();
+  Ctx::Table().OnTurnSetToSkippedPlayer(playerID);
+}
+
+std::string VelmoraGame::Validate() const {
+  if (totalPlayersCount < kMinSeats || totalPlayersCount > kMaxSeats) {
+    return Format("{0} seats (2 to 4 allowed)", totalPlayersCount);
+  }
+  if (static_cast<int>(_players.size()) != totalPlayersCount) {
+    return Format("{0} seat records for {1} seats", _players.size(), totalPlayersCount);
+  }
+  if (static_cast<int>(_playMode) < 0 || static_cast<int>(_playMode) > 2) return "unknown play mode";
+  if (_currentPlayerIndex < -1 || _currentPlayerIndex >= totalPlayersCount) {
+    return Format("current seat {0} out of range", _currentPlayerIndex);
+  }
+  if (!deck) return "no deck";
+  std::set<int> ids;
+  auto checkCards = [&ids](const CardList& cards, const char* where) -> std::string {
+    for (const CardPtr& card : cards) {
+      if (!card) return Format("an empty card in {0}", where);
+      if (!IsValidRank(card->cardRank()) || !IsValidColor(card->cardColor()) ||
+          !IsValidDragSource(card->cardDragSourceType())) {
+        return Format("card {0} in {1} has an unknown rank, colour or source", card->uniqueID(), where);
+      }
+      if (!ids.insert(card->uniqueID()).second) return Format("card {0} appears twice", card->uniqueID());
+    }
+    return {};
+  };
+  if (auto e = checkCards(deck->cards(), "the deck"); !e.empty()) return e;
+  if (auto e = checkCards(_discardPile, "the discard pile"); !e.empty()) return e;
+  for (int i = 0; i < totalPlayersCount; ++i) {
+    const Player* seat = _players[static_cast<std::size_t>(i)].get();
+    if (!seat) return Format("seat {0} is empty", i);
+    if (seat->id() != i) return Format("seat {0} carries id {1}", i, seat->id());
+    if (!IsValidPhase(seat->currentGamePhase())) return Format("seat {0} has an unknown phase", i);
+    if (!IsValidRank(seat->lastDroppedCardRank()) || !IsValidCellType(seat->lastDroppedDropCellType())) {
+      return Format("seat {0} has an unknown last drop", i);
+    }
+    for (const CardList* cards : {&seat->Hand(), &seat->buildPileStackOne(), &seat->buildPileStackTwo()}) {
+      if (auto e = checkCards(*cards, "a seat"); !e.empty()) return e;
+    }
+  }
+  return {};
+}
+
+std::string VelmoraGame::ToString() const {
+  return Format("Game totalPlayersCount {0} playMode {1} testingGame {2}", totalPlayersCount, _playMode,
+                testingGame);
+}
+
+}  // namespace Velmora

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/GameTypes.h"
+#include "match/Deck.h"
+#include "match/Player.h"
+#include "platform/Cancellation.h"
+#include "platform/Event.h"
+#include "platform/Task.h"
+
+namespace Velmora {
+
+// One match: seats, deck, discard pile, whose turn it is. Serialized, it is also the offline
+// save and the match record the master client sends. Definitions: VelmoraGame.cpp (record,
+// lookups, deck and discard pile), VelmoraGameTurns.cpp (turn order), VelmoraGameHands.cpp
+// (creation, deal, new hand, ranking).
+class VelmoraGame {
+ public:
+  static constexpr int HANDCARDSSIZE = 10;
+  static constexpr int kMinSeats = 2;
+  static constexpr int kMaxSeats = 4;
+
+  inline static platform::Event<int> onBuildPileCompleteEvent;
+
+  VelmoraGame();
+  VelmoraGame(int totalPlayersCount, PlayModes gameMode, bool testingGame, int numOfDecks, bool useGameTimer);
+  ~VelmoraGame();
+  VelmoraGame(const VelmoraGame&) = delete;
+  VelmoraGame& operator=(const VelmoraGame&) = delete;
+
+  // --- properties
+  int currentPlayerIndex() const { return _currentPlayerIndex; }
+  Player* currentPlayer() const;
+  int remainingCardsInDeck() const { return deck ? deck->remainingCards() : -1; }
+  int discardPileCardsCount() const { return static_cast<int>(_discardPile.size()); }
+  CardPtr topDeckCard() const;
+  CardPtr topDiscardPileCard() const;
+  CardList& discardPile() { return _discardPile; }
+  const CardList& discardPile() const { return _discardPile; }
+  const std::vector<PlayerPtr>& players() const { return _players; }
+  PlayModes playMode() const { return _playMode; }
+  bool isNewGame() const { return _isNewGame; }
+  bool useGameTimer() const { return _useGameTimer; }
+  int totalPlayers() const { return totalPlayersCount; }
+  Player* offlineLocalPlayer() const { return SeatAt(0); }
+  Player* networkLocalPlayer() const;
+
+  // --- lookups
+  Player* FindPlayerWithID(int id) const;
+  Player* FindDisconnectedLocalPlayer() const;
+  Player* GetNextPlayer(int playerID) const;
+  Player* GetPrevPlayer(int playerID) const;
+  Player* FindPlayerWhoFinishedHand() const;
+  std::vector<Player*> GetAllOpponentsWhoFinishedCurrentPhase() const;
+  std::vector<Player*> GetAllPlayerssWhoFinishedCurrentPhase() const;
+  // The seat at index, or null for an index without a seat.
+  Player* SeatAt(int index) const;
+
+  // --- deck and discard pile
+  CardPtr GetTopCardFromDeck(bool getAndRemove);
+  bool ExistsInDeck(int uniqueID) const;
+  CardPtr MoveCardToDiscardPile(const CardPtr& card);
+  CardList GetCardsFromDeckForHand(int count, bool fireNetworkEvent);
+  void SyncDeckWithOtherPlayers();
+  void RemoveCardFromDeck(const Card& card);
+  void RemoveCardFromDiscardPile();
+  void OnDeckTap(const CardPtr& topDeckCard);
+  void OnDiscardPileTap(const CardPtr& topDiscardPileCard);
+  void OnOpponentDeckTap(int oppID);
+  void OnOpponentDiscardPileTap(int oppID);
+  // The seat takes its skipped turn: the mark goes, and its view shows the skip.
+  void OnTurnSetToSkippedPlayer(int playerID);
+  // Neither pile can give the current seat a card: the deck keeps its last card back and a
+  // skip on the discard pile can't be taken.
+  bool CanDrawAnyCard() const;
+  bool CanTakeTopDiscardPileCard() const;
+
+  // --- match flow
+  void CreateGame();
+  void CreateOfflineGame();
+  void LoadOfflineGame();
+  void SetNextPlayerTurnWithDelay(double delay);
+  void SetNextPlayerTurn();
+  void SetNextPlayerTurnWithoutDelay();
+  void SetOnlineGameNextPlayerTurn();
+  void NetworkGameOnSetNextPlayer(int playerIndex);
+  void CancelSetNextPlayerTurn();
+  void onCurrentPlayerEndTurn(bool completedPhase);
+  void CreateNewPhase(Player* completedPlayer);
+  void _CreateNewPhase();
+  void OnHandCompleteInOfflineGame(Player* completedPlayer);
+  void OnPhaseCompleteInOfflineGame(Player* completedPlayer);
+  void AddCardsToHandForTesting();
+  std::vector<Player*> GetPlayersInWinningOrder();
+  void CancelAsyncTasks();
+  void Dispose();
+
+  // A record that arrived from the save or the room: every seat, index and enum in range.
+  // Returns an empty string when it is sound, else what is wrong.
+  std::string Validate() const;
+
+  bool isTestingGame() const { return testingGame; }
+  std::string ToString() const;
+
+  template <class Self, class V>
+  static void Fields(Self& self, V& v) {
+    v("deck", self.deck);
+    v("totalPlayersCount", self.totalPlayersCount);
+    v("_playMode", self._playMode);
+    v("_players", self._players);
+    v("_currentPlayerIndex", self._currentPlayerIndex);
+    v("_discardPile", self._discardPile);
+    v("_isNewGame", self._isNewGame);
+    v("_useGameTimer", self._useGameTimer);
+  }
+
+  std::shared_ptr<Deck> deck;
+
+ private:
+  friend struct Testing::PlayerAccess;
+  platform::Task<> AdvanceAfter(double delay, platform::CancellationToken token);
+  void RenewAdvanceSource();
+  void AdvanceNow();
+  bool OnlineAdvanceAllowed() const;
+  void DealFirstDiscard();
+  void DealHands();
+  void ShowDeckTopCardFor(bool canTap);
+
+  bool testingGame = false;
+  int totalPlayersCount = 0;
+  PlayModes _playMode = PlayModes::Offline;
+  std::vector<PlayerPtr> _players;
+  int _currentPlayerIndex = -1;
+  CardList _discardPile;
+  bool _isNewGame = false;
+  bool _useGameTimer = false;
+  std::optional<platform::CancellationTokenSource> setNextPlayerTurnCancelToken;
+  platform::Subscription _turnEndSubscription;
+};
+
+}  // namespace Velmora

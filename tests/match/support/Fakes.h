@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "match/RoomPort.h"
+#include "match/SoundPort.h"
+#include "match/TableViewPort.h"
+
+namespace Velmora::Testing {
+
+// A room that records every send instead of delivering it.
+class RecordingRoom : public RoomPort {
+ public:
+  struct Sent {
+    PunEvents code;
+    int value;
+    ReceiverGroup to;
+    double at;
+  };
+
+  bool exists = true;
+  bool master = true;
+  int localActor = 1;
+  std::vector<Sent> sent;
+
+  bool Exists() const override { return exists; }
+  bool IsMasterClient() const override { return master; }
+  int LocalActorNumber() const override { return localActor; }
+  void RaiseEvent(PunEvents code, int value, ReceiverGroup to) override;
+  void SendCardsAddedToHand(int count, CardDragSourceType source) override;
+  void SendDeck(const Deck& deck) override;
+  void SendNewGamePhase(const VelmoraGame& game) override;
+
+  int Count(PunEvents code) const;
+  std::vector<PunEvents> Codes() const;
+};
+
+// The parts of the table view that tests look at.
+class RecordingTable : public TableView {
+ public:
+  bool handInteractive = true;
+  bool deckHighlight = false;
+  bool discardHighlight = false;
+  int skippedNotices = 0;
+  int clears = 0;
+  std::vector<std::string> animations;
+
+  void ToggleHandInteractive(bool enable) override { handInteractive = enable; }
+  void ToggleDeckHighlight(bool show) override { deckHighlight = show; }
+  void ToggleDiscardPileHighlight(bool show) override { discardHighlight = show; }
+  void OnTurnSetToSkippedPlayer(int) override { ++skippedNotices; }
+  void ClearCurrentPhase(int) override { ++clears; }
+  void PlayBuildDeckAnimation(std::string_view key, int pile, float, bool) override {
+    animations.push_back(std::string(key) + ":" + std::to_string(pile));
+  }
+};
+
+class RecordingSound : public SoundPort {
+ public:
+  std::vector<AudioClips> played;
+  void PlayOneShot(AudioClips clip, float) override { played.push_back(clip); }
+  int Count(AudioClips clip) const;
+};
+
+}  // namespace Velmora::Testing
