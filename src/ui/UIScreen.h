@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "core/GameTypes.h"
+#include "platform/math/Vector.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
+#include "ui/Toolkit.h"
+
+// A full-screen panel that slides and fades in and out. Show and close requests made while any
+// transition runs are dropped with their callbacks.
+class UIScreen : public platform::Component {
+ public:
+  using ScreenTweenCallback = std::function<void()>;
+  static constexpr float SCREENANIMATIONTIME = 0.5f;
+
+  UIScreens screenName = UIScreens::SplashScreen;
+  platform::Vector2 panelEntryPos;
+  platform::Vector2 panelExitPos;
+  uitk::CanvasGroup* canvasGroup = nullptr;
+  bool hasEntryAnimation = true;
+  bool hasExitAnimation = true;
+  uitk::RectTransform* myRect = nullptr;
+
+  bool IsActive() const;
+  void ShowScreen(ScreenTweenCallback callback);
+  void CloseScreen(bool forceClose, ScreenTweenCallback callback);
+  void ResetScreen();
+
+  // The shared transition lock.
+  static bool tweening();
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void FindParts();
+  void SetAlpha(float a);
+  void SetPosition(platform::Vector2 p);
+  platform::TweenRef _move;
+};

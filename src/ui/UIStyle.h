@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/AudioClips.h"
+#include "platform/math/Vector.h"
+
+namespace OvraUiFramework {
+
+// Which entry of a style the running skin uses: 0 with the skin cleaner, else the skin index.
+// Bound to the skins configuration; 0 until then.
+extern std::function<int()> currentSkinIndex;
+int CurrentStyleIndex();
+
+// A style asset: one entry per skin.
+template <class Entry>
+class UIStyle {
+ public:
+  std::string name;
+  std::vector<Entry> styles = std::vector<Entry>(1);
+
+  // The running skin's entry, or null when the asset has too few entries.
+  const Entry* currentStyle() const {
+    const auto i = static_cast<std::size_t>(CurrentStyleIndex());
+    return i < styles.size() ? &styles[i] : nullptr;
+  }
+  std::vector<Entry>& allStyles() { return styles; }
+};
+
+struct ButtonStyleEntry {
+  std::string sprite;
+  platform::Color normalColor = platform::Color::white();
+  platform::Color disabledColor = platform::Color::white();
+  platform::Color pressedColor = platform::Color::white();
+  int buttonHeight = 100;
+  float verticalPivot = 0.5f;
+  AudioClips buttonTapAudioClip = AudioClips::ButtonTap;
+};
+struct ImageStyleEntry {
+  std::string sprite;
+  platform::Color normalColor = platform::Color::white();
+};
+struct TextStyleEntry {
+  platform::Color normalColor = platform::Color::white();
+  std::string uiFontAsset;
+  float fontSize = 36;
+  int fontStyle = 0;
+};
+struct TextDataStyleEntry {
+  std::string _text;
+  const std::string& text() const { return _text; }
+};
+struct TransformStyleEntry {
+  std::string transformJson;
+};
+
+using UIButtonStyle = UIStyle<ButtonStyleEntry>;
+using UIImageStyle = UIStyle<ImageStyleEntry>;
+using UIImageStyleArrayTest = UIStyle<ImageStyleEntry>;
+using UISpriteRendererStyle = UIStyle<ImageStyleEntry>;
+using UITextStyle = UIStyle<TextStyleEntry>;
+using UITextDataStyle = UIStyle<TextDataStyleEntry>;
+
+// The transform style reports an asset that lacks the running skin's entry.
+class UITransformStyle : public UIStyle<TransformStyleEntry> {
+ public:
+  const TransformStyleEntry* currentStyle() const;
+};
+
+}  // namespace OvraUiFramework
