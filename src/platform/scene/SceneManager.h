@@ -38,6 +38,9 @@ struct ApplicationState {
   bool paused = false;
   bool focused = true;
   bool neverSleep = false;
+  // Size of the screen (window or headless frame) in pixels.
+  int screenWidth = 1280;
+  int screenHeight = 720;
 };
 
 // Owner of every scene and object of the program: scene factories by name, loading alone or on

@@ -1,0 +1,92 @@
+#include "platform/gfx/Procedural.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace platform::procedural {
+
+namespace {
+constexpr float kPi = 3.14159265f;
+
+std::uint32_t Pack(Color c) {
+  auto ch = [](float v) { return static_cast<std::uint32_t>(std::lround(Clamp01(v) * 255)); };
+  return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16 | ch(c.a) << 24;
+}
+
+// Distance from p to a rounded box centred at the origin (negative inside).
+float RoundedBoxDistance(Vector2 p, Vector2 half, float radius) {
+  Vector2 q{std::abs(p.x) - half.x + radius, std::abs(p.y) - half.y + radius};
+  Vector2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+  return outside.magnitude() + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+// Paints every pixel from its signed distance: fill inside, border within `borderWidth` of the
+// edge, one pixel of antialiasing at each transition.
+PixelImage Paint(int w, int h, const std::function<float(Vector2)>& distance,
+                 const std::function<Color(Vector2)>& fill, float borderWidth, Color border) {
+  PixelImage img(std::max(w, 1), std::max(h, 1));
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      Vector2 p{x + 0.5f - img.width / 2.0f, y + 0.5f - img.height / 2.0f};
+      float d = distance(p);
+      float coverage = Clamp01(0.5f - d);
+      if (coverage <= 0) continue;
+      Color c = fill(p);
+      if (borderWidth > 0) c = Color::Lerp(border, c, Clamp01(-d - borderWidth + 0.5f));
+      img.at(x, y) = Pack(c.WithAlpha(c.a * coverage));
+    }
+  }
+  return img;
+}
+}  // namespace
+
+PixelImage RoundedRect(int width, int height, float radius, Color fill, float borderWidth,
+                       Color border) {
+  Vector2 half{width / 2.0f, height / 2.0f};
+  radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+  return Paint(
+      width, height, [&](Vector2 p) { return RoundedBoxDistance(p, half, radius); },
+      [&](Vector2) { return fill; }, borderWidth, border);
+}
+
+PixelImage RoundedGradient(int width, int height, float radius, Color top, Color bottom) {
+  Vector2 half{width / 2.0f, height / 2.0f};
+  radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+  return Paint(
+      width, height, [&](Vector2 p) { return RoundedBoxDistance(p, half, radius); },
+      [&](Vector2 p) { return Color::Lerp(top, bottom, Clamp01(p.y / height + 0.5f)); }, 0,
+      Color::clear());
+}
+
+PixelImage Circle(int diameter, Color fill, float borderWidth, Color border) {
+  float r = diameter / 2.0f;
+  return Paint(
+      diameter, diameter, [&](Vector2 p) { return p.magnitude() - r; },
+      [&](Vector2) { return fill; }, borderWidth, border);
+}
+
+PixelImage Ring(int diameter, float thickness, Color color) {
+  float r = diameter / 2.0f - thickness / 2;
+  return Paint(
+      diameter, diameter, [&](Vector2 p) { return std::abs(p.magnitude() - r) - thickness / 2; },
+      [&](Vector2) { return color; }, 0, Color::clear());
+}
+
+PixelImage Star(int diameter, int points, Color fill) {
+  points = std::max(points, 3);
+  const float outer = diameter / 2.0f, inner = outer * 0.45f;
+  return Paint(
+      diameter, diameter,
+      [&](Vector2 p) {
+        // Radius of the star outline at this angle, linear between tip and notch.
+        float angle = std::atan2(p.x, -p.y);
+        float sector = 2 * kPi / points;
+        float t = std::fmod(angle + 2 * kPi, sector) / sector;
+        float edge = Lerp(outer, inner, 1 - std::abs(t * 2 - 1));
+        return (p.magnitude() - edge) * 0.8f;
+      },
+      [&](Vector2) { return fill; }, 0, Color::clear());
+}
+
+}  // namespace platform::procedural
