@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Event.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 
@@ -22,6 +23,33 @@ class RectTransform : public platform::Component {
   Vector2 anchorMax{0.5f, 0.5f};
   Vector3 localScale{1, 1, 1};
   Vector3 localEulerAngles;
+
+  // The rectangle in its own space (pivot at the origin); stretched anchors take their share of
+  // the parent's size.
+  platform::Rect rect() const {
+    const Vector2 parent = ParentSize();
+    const Vector2 size{parent.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+                       parent.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  }
+  // Edges relative to the anchors: lower left and upper right.
+  Vector2 offsetMin() const { return anchoredPosition - Vector2::Scale(sizeDelta, pivot); }
+  Vector2 offsetMax() const {
+    return anchoredPosition + Vector2::Scale(sizeDelta, Vector2{1 - pivot.x, 1 - pivot.y});
+  }
+  void SetOffsetMin(Vector2 v) {
+    const Vector2 d = v - offsetMin();
+    sizeDelta -= d;
+    anchoredPosition += Vector2::Scale(d, Vector2{1 - pivot.x, 1 - pivot.y});
+  }
+  void SetOffsetMax(Vector2 v) {
+    const Vector2 d = v - offsetMax();
+    sizeDelta += d;
+    anchoredPosition += Vector2::Scale(d, pivot);
+  }
+
+ private:
+  Vector2 ParentSize() const;
 };
 
 class CanvasGroup : public platform::Component {
@@ -44,6 +72,24 @@ class Text : public Graphic {
   std::string text;
   float fontSize = 36;
   std::string font;
+};
+
+// A scroll view: the content moves inside the view, and the normalized position (0..1 on each
+// axis, vertical 1 at the top) is reported whenever it changes.
+class ScrollRect : public platform::Component {
+ public:
+  RectTransform* content = nullptr;
+  platform::Event<Vector2> onValueChanged;
+
+  Vector2 normalizedPosition() const;
+  void SetNormalizedPosition(Vector2 p);
+  float verticalNormalizedPosition() const { return normalizedPosition().y; }
+  float horizontalNormalizedPosition() const { return normalizedPosition().x; }
+  void SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition().x, y}); }
+  void SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition().y}); }
+
+ private:
+  Vector2 Range() const;
 };
 
 }  // namespace uitk
