@@ -4,33 +4,36 @@
 
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
-#include "ui/Toolkit.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 
 namespace ReuseScroller {
 
 // The geometry every recycled cell shares, in its parent's space along one axis at a time.
 class CellGeometry : public platform::Component {
  public:
-  uitk::RectTransform* rectTransform = nullptr;
+  platform::RectTransform* rectTransform = nullptr;
   int dataIndex = -1;
 
-  float Left() const { return rectTransform->anchoredPosition.x + Corners()[0].x; }
-  float Right() const { return rectTransform->anchoredPosition.x + Corners()[2].x; }
-  float Top() const { return rectTransform->anchoredPosition.y + Corners()[1].y; }
-  float Bottom() const { return rectTransform->anchoredPosition.y + Corners()[3].y; }
-  void Left(float v) { rectTransform->anchoredPosition = {v - Corners()[0].x, 0}; }
-  void Right(float v) { rectTransform->anchoredPosition = {v - Corners()[2].x, 0}; }
-  void Top(float v) { rectTransform->anchoredPosition = {0, v - Corners()[1].y}; }
-  void Bottom(float v) { rectTransform->anchoredPosition = {0, v - Corners()[3].y}; }
+  float Left() const { return rectTransform->anchoredPosition().x + Corners()[0].x; }
+  float Right() const { return rectTransform->anchoredPosition().x + Corners()[2].x; }
+  float Top() const { return rectTransform->anchoredPosition().y + Corners()[1].y; }
+  float Bottom() const { return rectTransform->anchoredPosition().y + Corners()[3].y; }
+  void Left(float v) { rectTransform->SetAnchoredPosition({v - Corners()[0].x, 0}); }
+  void Right(float v) { rectTransform->SetAnchoredPosition({v - Corners()[2].x, 0}); }
+  void Top(float v) { rectTransform->SetAnchoredPosition({0, v - Corners()[1].y}); }
+  void Bottom(float v) { rectTransform->SetAnchoredPosition({0, v - Corners()[3].y}); }
 
   float Width() const { return rectTransform->rect().width; }
   float Height() const { return rectTransform->rect().height; }
-  void Width(float w) { rectTransform->sizeDelta.x += w - Width(); }
-  void Height(float h) { rectTransform->sizeDelta.y += h - Height(); }
+  void Width(float w) { rectTransform->SetSizeWithCurrentAnchors(0, w); }
+  void Height(float h) { rectTransform->SetSizeWithCurrentAnchors(1, h); }
 
   void SetAnchors(platform::Vector2 min, platform::Vector2 max) {
-    rectTransform->anchorMin = min;
-    rectTransform->anchorMax = max;
+    rectTransform->SetAnchors(min, max);
   }
   void SetOffsetVertical(float top, float bottom) {
     rectTransform->SetOffsetMin({rectTransform->offsetMin().x, bottom});
@@ -43,7 +46,7 @@ class CellGeometry : public platform::Component {
 
  protected:
   void Awake() override {
-    if (!rectTransform) rectTransform = GetComponent<uitk::RectTransform>();
+    if (!rectTransform) rectTransform = GetComponent<platform::RectTransform>();
   }
 
  private:

@@ -10,7 +10,11 @@
 #include "platform/scene/SceneObject.h"
 #include "ui/BaseCell.h"
 #include "ui/ReuseScrollerCore.h"
-#include "ui/Toolkit.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 
 namespace ReuseScroller {
 
@@ -21,8 +25,8 @@ class BaseController : public platform::Component, public ListCore {
  public:
   // Builds one cell under `parent`; the object must carry a BaseCell<T>.
   std::function<platform::SceneObject*(platform::SceneObject* parent)> cellObject;
-  uitk::RectTransform* rectTransform = nullptr;
-  uitk::ScrollRect* scrollRect = nullptr;
+  platform::RectTransform* rectTransform = nullptr;
+  platform::ScrollRect* scrollRect = nullptr;
 
   const std::vector<T>& CellData() const { return cellData; }
   void CellData(std::vector<T> data) {
@@ -39,18 +43,18 @@ class BaseController : public platform::Component, public ListCore {
   std::vector<T> cellData;
 
   void Awake() override {
-    if (!rectTransform) rectTransform = GetComponent<uitk::RectTransform>();
-    if (!scrollRect) scrollRect = GetComponent<uitk::ScrollRect>();
+    if (!rectTransform) rectTransform = GetComponent<platform::RectTransform>();
+    if (!scrollRect) scrollRect = GetComponent<platform::ScrollRect>();
     if (!scrollRect || !scrollRect->content) {
       platform::Log::Error("Recycled list " + name() + " has no scroll view content");
       return;
     }
     auto* content = scrollRect->content;
     const auto [min, max] = ContentAnchors();
-    content->anchorMin = min;
-    content->anchorMax = max;
-    content->anchoredPosition = {0, 0};
-    content->sizeDelta = {0, 0};
+    content->SetAnchorMin(min);
+    content->SetAnchorMax(max);
+    content->SetAnchoredPosition({0, 0});
+    content->SetSizeDelta({0, 0});
     _scrolled = scrollRect->onValueChanged.Subscribe([this](platform::Vector2 p) {
       if (!_resetting) OnScrolled({p.x, p.y});
     });
@@ -61,7 +65,7 @@ class BaseController : public platform::Component, public ListCore {
   Viewport CurrentViewport() const override {
     Viewport v;
     if (auto* c = content()) {
-      v.contentPosition = {c->anchoredPosition.x, c->anchoredPosition.y};
+      v.contentPosition = {c->anchoredPosition().x, c->anchoredPosition().y};
       v.contentSize = {c->rect().width, c->rect().height};
     }
     if (rectTransform) v.viewSize = {rectTransform->rect().width, rectTransform->rect().height};
@@ -71,14 +75,15 @@ class BaseController : public platform::Component, public ListCore {
   void SetContentLength(float length) override {
     auto* c = content();
     if (!c) return;
-    if (scrollDirection == Direction::Vertical) c->sizeDelta.y = length;
-    else c->sizeDelta.x = length;
+    const auto d = c->sizeDelta();
+    c->SetSizeDelta(scrollDirection == Direction::Vertical ? platform::Vector2{d.x, length}
+                                                           : platform::Vector2{length, d.y});
   }
 
   Point ScrollToStart() override {
     if (!scrollRect || !content()) return {};
     _resetting = true;
-    scrollRect->SetNormalizedPosition(content()->anchorMin);
+    scrollRect->SetNormalizedPosition(content()->anchorMin());
     _resetting = false;
     const auto p = scrollRect->normalizedPosition();
     return {p.x, p.y};
@@ -94,7 +99,7 @@ class BaseController : public platform::Component, public ListCore {
       if (o) platform::Destroy(o);
       return slot;
     }
-    if (!cell->rectTransform) cell->rectTransform = o->GetComponent<uitk::RectTransform>();
+    if (!cell->rectTransform) cell->rectTransform = o->GetComponent<platform::RectTransform>();
     const auto [min, max] = ContentAnchors();
     cell->SetAnchors(min, max);
     slot.id = _nextId++;
@@ -136,7 +141,7 @@ class BaseController : public platform::Component, public ListCore {
   }
 
  private:
-  uitk::RectTransform* content() const { return scrollRect ? scrollRect->content : nullptr; }
+  platform::RectTransform* content() const { return scrollRect ? scrollRect->content : nullptr; }
 
   std::pair<platform::Vector2, platform::Vector2> ContentAnchors() const {
     if (scrollDirection == Direction::Vertical) {

@@ -20,7 +20,7 @@ void SetActive(SceneObject* o, bool active) {
 void SetActive(platform::Component* c, bool active) {
   if (c) c->sceneObject()->SetActive(active);
 }
-void SetText(uitk::Text* label, const std::string& text) {
+void SetText(platform::Text* label, const std::string& text) {
   if (label) label->text = text;
 }
 std::string Upper(std::string s) {
@@ -57,7 +57,7 @@ void Dialog::OnDisable() { _buttons.Clear(); }
 
 // Each layer has one fade at a time: a new one ends the one before without its callbacks, so a
 // late fade-out can never hide what was shown after it.
-void Dialog::Fade(Layer& layer, uitk::CanvasGroup* group, float from, float to,
+void Dialog::Fade(Layer& layer, platform::CanvasGroup* group, float from, float to,
                   std::function<void()> onStart, std::function<void()> onComplete) {
   layer.Cancel();
   if (group) group->alpha = from;
@@ -73,7 +73,7 @@ void Dialog::ShowPanel() {
   ++_shows;
   _answered = false;
   Fade(_dialogFade, dialogScreenCanvasGroup, 0, 1, [this] {
-    if (dialogPanelAnimatorRect) dialogPanelAnimatorRect->anchoredPosition = kPanelStart;
+    if (dialogPanelAnimatorRect) dialogPanelAnimatorRect->SetAnchoredPosition(kPanelStart);
     SetActive(dialogPanel, true);
     if (dialogPanelAnimator) dialogPanelAnimator->Play("DialogPanelAnimation");
   }, {});

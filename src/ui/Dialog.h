@@ -6,7 +6,11 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/Tween.h"
-#include "ui/Toolkit.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 #include "ui/UIButton.h"
 #include "ui/UIStateAnimator.h"
 
@@ -19,25 +23,25 @@ class Dialog : public platform::Component {
   static constexpr float TWEENSPEED = 0.5f;
 
   Callback callback;
-  uitk::Text* title = nullptr;
-  uitk::Text* body = nullptr;
+  platform::Text* title = nullptr;
+  platform::Text* body = nullptr;
   OvraUiFramework::UIButton* okButton = nullptr;
   OvraUiFramework::UIButton* yesButton = nullptr;
   OvraUiFramework::UIButton* noButton = nullptr;
-  uitk::Text* okButtonText = nullptr;
-  uitk::Text* yesButtonText = nullptr;
-  uitk::Text* noButtonText = nullptr;
+  platform::Text* okButtonText = nullptr;
+  platform::Text* yesButtonText = nullptr;
+  platform::Text* noButtonText = nullptr;
   platform::SceneObject* loadingScreen = nullptr;
   platform::SceneObject* toastScreen = nullptr;
-  uitk::Text* loadingText = nullptr;
-  uitk::Text* toastText = nullptr;
+  platform::Text* loadingText = nullptr;
+  platform::Text* toastText = nullptr;
   platform::SceneObject* dialogPanel = nullptr;
   platform::SceneObject* cancelButton = nullptr;
-  uitk::CanvasGroup* loadingScreenCanvasGroup = nullptr;
-  uitk::CanvasGroup* dialogScreenCanvasGroup = nullptr;
-  uitk::CanvasGroup* toastScreenCanvasGroup = nullptr;
+  platform::CanvasGroup* loadingScreenCanvasGroup = nullptr;
+  platform::CanvasGroup* dialogScreenCanvasGroup = nullptr;
+  platform::CanvasGroup* toastScreenCanvasGroup = nullptr;
   UIStateAnimator* dialogPanelAnimator = nullptr;
-  uitk::RectTransform* dialogPanelAnimatorRect = nullptr;
+  platform::RectTransform* dialogPanelAnimatorRect = nullptr;
   UIStateAnimator* loadingWheelAnimator = nullptr;
   platform::SceneObject* loadingWheel = nullptr;
   OvraUiFramework::UIButton* cancelLoadingButton = nullptr;
@@ -80,7 +84,7 @@ class Dialog : public platform::Component {
 
  private:
   using Layer = platform::TweenRef;
-  void Fade(Layer& layer, uitk::CanvasGroup* group, float from, float to,
+  void Fade(Layer& layer, platform::CanvasGroup* group, float from, float to,
             std::function<void()> onStart, std::function<void()> onComplete);
   void ShowPanel();
   void FadeOutPanel(std::function<void()> onFaded);

@@ -19,9 +19,9 @@ constexpr double kPopInDelay = 0.1;
 }  // namespace
 
 void UIButton::Awake() {
-  if (!myRect) myRect = GetComponent<uitk::RectTransform>();
-  if (!buttonSprite) buttonSprite = GetComponent<uitk::Image>();
-  if (myRect) defaultScale = myRect->localScale;
+  if (!myRect) myRect = GetComponent<platform::RectTransform>();
+  if (!buttonSprite) buttonSprite = GetComponent<platform::Image>();
+  if (myRect) defaultScale = myRect->localScale();
   DefineMethod("TriggerClick", [this] { TriggerClick(); });
   UpdateGraphic();
 }
@@ -38,7 +38,7 @@ void UIButton::OnEnable() {
 }
 
 void UIButton::SetScale(Vector3 s) {
-  if (myRect) myRect->localScale = s;
+  if (myRect) myRect->SetLocalScale(s);
 }
 
 void UIButton::SetColor(Color c) {
@@ -51,8 +51,8 @@ void UIButton::UpdateGraphic() {
   const ButtonStyleEntry* entry = style ? style->currentStyle() : nullptr;
   if (!entry) return;  // keeps its own look
   if (myRect) {
-    myRect->pivot = {0.5f, entry->verticalPivot};
-    myRect->sizeDelta.y = static_cast<float>(entry->buttonHeight);
+    myRect->SetPivot({0.5f, entry->verticalPivot});
+    myRect->SetSizeDelta({myRect->sizeDelta().x, static_cast<float>(entry->buttonHeight)});
   }
   buttonPressedColor = entry->pressedColor;
   defaultColor = buttonSprite->color;
@@ -66,11 +66,11 @@ void UIButton::UpdateButtonState() {
   const bool enabled = _state == ButtonState::Enabled;
   buttonSprite->color = enabled ? entry->normalColor : entry->disabledColor;
   const float alpha = enabled ? 1.0f : kHalfAlpha;
-  if (auto* label = sceneObject()->GetComponentInChildren<uitk::Text>(true)) {
+  if (auto* label = sceneObject()->GetComponentInChildren<platform::Text>(true)) {
     label->color = label->color.WithAlpha(alpha);
   }
   // The second image under the button is its icon; a tagged one keeps its look.
-  const auto images = sceneObject()->GetComponentsInChildren<uitk::Image>(true);
+  const auto images = sceneObject()->GetComponentsInChildren<platform::Image>(true);
   if (images.size() > 1 && !images[1]->sceneObject()->CompareTag(Game::NONBUTTONCHILDTAG)) {
     images[1]->color = images[1]->color.WithAlpha(alpha);
   }
@@ -96,7 +96,7 @@ void UIButton::TriggerClick() {
   if (onButtonPressAction) onButtonPressAction();
 }
 
-void UIButton::OnPointerDown() {
+void UIButton::OnPointerDown(platform::PointerEventData&) {
   if (_state != ButtonState::Enabled) return;
   auto& tweener = Tweener::Current();
   const Vector2 normal{defaultScale.x, defaultScale.y};
@@ -116,7 +116,7 @@ void UIButton::OnPointerDown() {
   PlaySound();
 }
 
-void UIButton::OnPointerUp() {
+void UIButton::OnPointerUp(platform::PointerEventData&) {
   if (!pointerInsideTheButton || _state != ButtonState::Enabled) return;
   CancelInvoke("TriggerClick");
   Invoke("TriggerClick", duration);

@@ -6,7 +6,12 @@
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
-#include "ui/Toolkit.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 #include "ui/UIStyle.h"
 
 namespace OvraUiFramework {
@@ -23,7 +28,11 @@ class UIFramework : public platform::Component {
 
 // A button with the skin's look: it shrinks and tints while pressed and raises its click 0.2 s
 // after a release inside it, so the press feedback is seen before the screen changes.
-class UIButton : public UIFramework {
+class UIButton : public UIFramework,
+                 public platform::IPointerUpHandler,
+                 public platform::IPointerEnterHandler,
+                 public platform::IPointerExitHandler,
+                 public platform::IPointerDownHandler {
  public:
   enum class ButtonState { Enabled = 0, Disabled = 1 };
   static constexpr platform::Vector3 SCALETO{0.9f, 0.9f, 1};
@@ -32,8 +41,8 @@ class UIButton : public UIFramework {
   const UIButtonStyle* style = nullptr;
   platform::Event<> onButtonPress;
   std::function<void()> onButtonPressAction;
-  uitk::Image* buttonSprite = nullptr;
-  uitk::RectTransform* myRect = nullptr;
+  platform::Image* buttonSprite = nullptr;
+  platform::RectTransform* myRect = nullptr;
   bool _hasAnimationOnEnable = true;
 
   ButtonState state() const { return _state; }
@@ -42,11 +51,10 @@ class UIButton : public UIFramework {
   void PlaySound();
   void TriggerClick();
 
-  // Pointer events from the event system.
-  virtual void OnPointerUp();
-  virtual void OnPointerEnter() { pointerInsideTheButton = true; }
-  virtual void OnPointerExit() { pointerInsideTheButton = false; }
-  virtual void OnPointerDown();
+  void OnPointerUp(platform::PointerEventData& e) override;
+  void OnPointerEnter(platform::PointerEventData&) override { pointerInsideTheButton = true; }
+  void OnPointerExit(platform::PointerEventData&) override { pointerInsideTheButton = false; }
+  void OnPointerDown(platform::PointerEventData& e) override;
 
   bool pointerInsideTheButton = false;
   platform::Vector3 defaultScale{1, 1, 1};

@@ -3,6 +3,8 @@
 #include "core/Game.h"
 #include "core/LKeys.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiSystem.h"
 #include "ui/DialogBox.h"
 #include "ui/TransitionLock.h"
 
@@ -26,9 +28,18 @@ void UIController::Awake() {
 
 void UIController::OnEnable() {
   _uiState = Game::onUIStateChangedEvent.Subscribe([this](UIScreens s) { OnUIStateChanged(s); });
+  // Escape is the device's back key.
+  if (auto* ui = platform::UiSystem::TryCurrent()) {
+    _backKey = ui->events().keyPressed.Subscribe([this](platform::Key key) {
+      if (key == platform::Key::Escape) OnBackKey();
+    });
+  }
 }
 
-void UIController::OnDisable() { _uiState.Reset(); }
+void UIController::OnDisable() {
+  _uiState.Reset();
+  _backKey.Reset();
+}
 
 void UIController::Start() { InitApp(); }
 

@@ -61,5 +61,6 @@ class UIController : public platform::Component {
 
   platform::Subscription _uiState;
   platform::Subscription _sceneLoaded;
+  platform::Subscription _backKey;
   std::unique_ptr<ConnectivityCheck> _check;
 };

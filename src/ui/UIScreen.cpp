@@ -18,8 +18,8 @@ bool UIScreen::tweening() { return TransitionLock::IsLocked(); }
 bool UIScreen::IsActive() const { return sceneObject() && sceneObject()->activeSelf(); }
 
 void UIScreen::FindParts() {
-  if (!myRect) myRect = GetComponent<uitk::RectTransform>();
-  if (!canvasGroup) canvasGroup = GetComponent<uitk::CanvasGroup>();
+  if (!myRect) myRect = GetComponent<platform::RectTransform>();
+  if (!canvasGroup) canvasGroup = GetComponent<platform::CanvasGroup>();
 }
 
 void UIScreen::SetAlpha(float a) {
@@ -27,7 +27,7 @@ void UIScreen::SetAlpha(float a) {
 }
 
 void UIScreen::SetPosition(Vector2 p) {
-  if (myRect) myRect->anchoredPosition = p;
+  if (myRect) myRect->SetAnchoredPosition(p);
 }
 
 void UIScreen::ShowScreen(ScreenTweenCallback callback) {
@@ -87,7 +87,7 @@ void UIScreen::CloseScreen(bool forceClose, ScreenTweenCallback callback) {
   }
   TransitionLock::Release();
   if (!hasExitAnimation) {
-    if (!canvasGroup) canvasGroup = GetComponent<uitk::CanvasGroup>();
+    if (!canvasGroup) canvasGroup = GetComponent<platform::CanvasGroup>();
     SetAlpha(0);
   }
   sceneObject()->SetActive(false);

@@ -6,7 +6,11 @@
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
-#include "ui/Toolkit.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 
 // A full-screen panel that slides and fades in and out. Show and close requests made while any
 // transition runs are dropped with their callbacks.
@@ -18,10 +22,10 @@ class UIScreen : public platform::Component {
   UIScreens screenName = UIScreens::SplashScreen;
   platform::Vector2 panelEntryPos;
   platform::Vector2 panelExitPos;
-  uitk::CanvasGroup* canvasGroup = nullptr;
+  platform::CanvasGroup* canvasGroup = nullptr;
   bool hasEntryAnimation = true;
   bool hasExitAnimation = true;
-  uitk::RectTransform* myRect = nullptr;
+  platform::RectTransform* myRect = nullptr;
 
   bool IsActive() const;
   void ShowScreen(ScreenTweenCallback callback);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/AudioClips.h"
+#include "platform/gfx/Sprite.h"
 #include "platform/math/Vector.h"
 
 namespace OvraUiFramework {
@@ -31,7 +32,7 @@ class UIStyle {
 };
 
 struct ButtonStyleEntry {
-  std::string sprite;
+  const platform::Sprite* sprite = nullptr;
   platform::Color normalColor = platform::Color::white();
   platform::Color disabledColor = platform::Color::white();
   platform::Color pressedColor = platform::Color::white();
@@ -40,7 +41,7 @@ struct ButtonStyleEntry {
   AudioClips buttonTapAudioClip = AudioClips::ButtonTap;
 };
 struct ImageStyleEntry {
-  std::string sprite;
+  const platform::Sprite* sprite = nullptr;
   platform::Color normalColor = platform::Color::white();
 };
 struct TextStyleEntry {

@@ -17,8 +17,8 @@ bool UIWindow::tweening() { return TransitionLock::IsLocked(); }
 bool UIWindow::IsActive() const { return sceneObject() && sceneObject()->activeSelf(); }
 
 void UIWindow::FindParts() {
-  if (!myTrans) myTrans = GetComponent<uitk::RectTransform>();
-  if (!canvasGroup) canvasGroup = GetComponent<uitk::CanvasGroup>();
+  if (!myTrans) myTrans = GetComponent<platform::RectTransform>();
+  if (!canvasGroup) canvasGroup = GetComponent<platform::CanvasGroup>();
 }
 
 void UIWindow::SetAlpha(float a) {
@@ -26,7 +26,7 @@ void UIWindow::SetAlpha(float a) {
 }
 
 void UIWindow::SetPosition(Vector2 p) {
-  if (myTrans) myTrans->anchoredPosition = p;
+  if (myTrans) myTrans->SetAnchoredPosition(p);
 }
 
 void UIWindow::ShowWindow(WindowTweenCallback callback) {

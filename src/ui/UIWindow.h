@@ -6,7 +6,11 @@
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
-#include "ui/Toolkit.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 
 // A pop-up window that slides and fades in and out, under the same lock as the screens. An
 // animated window becomes active when its entry starts and stays active while its close
@@ -19,8 +23,8 @@ class UIWindow : public platform::Component {
   UIWindows windowName = UIWindows::GuestLoginWindow;
   platform::Vector2 panelEntryPos;
   platform::Vector2 panelExitPos;
-  uitk::CanvasGroup* canvasGroup = nullptr;
-  uitk::RectTransform* myTrans = nullptr;
+  platform::CanvasGroup* canvasGroup = nullptr;
+  platform::RectTransform* myTrans = nullptr;
 
   bool IsActive() const;
   void ShowWindow(WindowTweenCallback callback);

@@ -21,22 +21,24 @@ class NameList : public ReuseScroller::BaseController<std::string> {};
 
 struct ListFixture : UiFixture {
   NameList* list = nullptr;
-  uitk::ScrollRect* scroll = nullptr;
+  platform::ScrollRect* scroll = nullptr;
 
   explicit ListFixture(Direction dir = Direction::Vertical) {
     engine.scenes->BeginBatch();
     auto* view = SceneObject::Create("Friends");
-    view->AddComponent<uitk::RectTransform>()->sizeDelta = {600, 1000};
-    scroll = view->AddComponent<uitk::ScrollRect>();
-    auto* content = SceneObject::Create("Content", view)->AddComponent<uitk::RectTransform>();
-    content->pivot = {0, 1};
+    view->AddComponent<platform::RectTransform>()->SetSizeDelta({600, 1000});
+    scroll = view->AddComponent<platform::ScrollRect>();
+    scroll->horizontal = dir == Direction::Horizontal;
+    scroll->vertical = dir == Direction::Vertical;
+    auto* content = SceneObject::Create("Content", view)->AddComponent<platform::RectTransform>();
+    content->SetPivot({0, 1});
     scroll->content = content;
     list = view->AddComponent<NameList>();
     list->scrollDirection = dir;
     list->contentPadding = {10, 10, 10, 10};
     list->cellObject = [](SceneObject* parent) {
       auto* o = SceneObject::Create("Cell", parent);
-      o->AddComponent<uitk::RectTransform>()->sizeDelta = {200, 200};
+      o->AddComponent<platform::RectTransform>()->SetSizeDelta({200, 200});
       o->AddComponent<NameCell>();
       return o;
     };
@@ -92,7 +94,7 @@ TEST(BaseControllerTest, NewDataStartsAgainAtTheTop) {
   f.scroll->SetVerticalNormalizedPosition(0.5f);
   ASSERT_NE(f.Shown().front().first, 0);
   f.list->CellData(ListFixture::Names(3));
-  EXPECT_FLOAT_EQ(f.scroll->content->anchoredPosition.y, 0);
+  EXPECT_FLOAT_EQ(f.scroll->content->anchoredPosition().y, 0);
   EXPECT_EQ(f.Shown().size(), 3u);
   EXPECT_EQ(f.Shown().front(), (std::pair<int, float>{0, -10}));
   EXPECT_FLOAT_EQ(f.scroll->content->rect().height, 1000);  // the view's height at least

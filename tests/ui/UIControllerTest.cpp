@@ -46,8 +46,8 @@ struct ControllerFixture : UiFixture {
     dialogs->prefab = BuildDialogOverlay;
     for (auto name : {UIScreens::MainMenuScreen, UIScreens::SettingsScreen}) {
       auto* o = SceneObject::Create(enums::Name(name), root);
-      o->AddComponent<uitk::RectTransform>();
-      o->AddComponent<uitk::CanvasGroup>();
+      o->AddComponent<platform::RectTransform>();
+      o->AddComponent<platform::CanvasGroup>();
       auto* s = o->AddComponent<UIScreen>();
       s->screenName = name;
       s->panelEntryPos = {1280, 0};
@@ -56,8 +56,8 @@ struct ControllerFixture : UiFixture {
     }
     for (auto name : {UIWindows::ProfileWindow, UIWindows::FriendsWindow}) {
       auto* o = SceneObject::Create(enums::Name(name), root);
-      o->AddComponent<uitk::RectTransform>();
-      o->AddComponent<uitk::CanvasGroup>();
+      o->AddComponent<platform::RectTransform>();
+      o->AddComponent<platform::CanvasGroup>();
       auto* w = o->AddComponent<UIWindow>();
       w->windowName = name;
       w->panelEntryPos = {0, -800};
@@ -96,7 +96,7 @@ TEST(UIControllerTest, ScreenEntrySetsTheStateWhenItCompletes) {
   EXPECT_FALSE(Game::tweeningUI);
   EXPECT_EQ(Game::uiScreen(), UIScreens::MainMenuScreen);
   EXPECT_EQ(Game::activeScreen, &f.screen(UIScreens::MainMenuScreen));
-  EXPECT_EQ(f.screen(UIScreens::MainMenuScreen).myRect->anchoredPosition, platform::Vector2(0, 0));
+  EXPECT_EQ(f.screen(UIScreens::MainMenuScreen).myRect->anchoredPosition(), platform::Vector2(0, 0));
 
   // Without an entry animation the state changes during the call.
   auto& settings = f.screen(UIScreens::SettingsScreen);
@@ -196,11 +196,15 @@ TEST(UIControllerTest, BackKeyGoesToTheOverlayFirst) {
   int cancels = 0;
   DialogBox::ShowLoadingScreen("Searching", true, [&] { ++cancels; });
   f.Run(0.6);
-  f.controller->OnBackKey();
+  auto back = [&] {
+    f.ui.events().InjectKey(platform::Key::Escape);
+    f.ui.events().Process();
+  };
+  back();
   EXPECT_EQ(f.controller->backs, 0);
   f.Run(0.6);
   EXPECT_EQ(cancels, 1);
-  f.controller->OnBackKey();
+  back();
   EXPECT_EQ(f.controller->backs, 1);
 }
 

@@ -4,6 +4,9 @@
 
 #include "UiFixture.h"
 #include "ui/AspectTable.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiSystem.h"
 #include "ui/UIButton.h"
 
 namespace {
@@ -15,8 +18,10 @@ using platform::SceneObject;
 struct ButtonFixture : UiFixture {
   OvraUiFramework::UIButtonStyle style;
   UIButton* button = nullptr;
-  uitk::Text* label = nullptr;
+  platform::Text* label = nullptr;
   std::vector<double> clicks;
+  static constexpr platform::Vector2 kInside{640, 360};
+  static constexpr platform::Vector2 kOutside{100, 100};
 
   ButtonFixture() {
     style.styles[0].normalColor = Color::Hex(0x2e7d32);
@@ -24,28 +29,33 @@ struct ButtonFixture : UiFixture {
     style.styles[0].pressedColor = Color::Hex(0x1b5e20);
     style.styles[0].buttonHeight = 120;
     engine.scenes->BeginBatch();
-    auto* o = SceneObject::Create("Play");
-    o->AddComponent<uitk::RectTransform>();
-    o->AddComponent<uitk::Image>();
-    label = SceneObject::Create("Label", o)->AddComponent<uitk::Text>();
-    button = o->AddComponent<UIButton>();
+    auto* canvas = platform::RectTransform::Create("Canvas");
+    canvas->sceneObject()->AddComponent<platform::Canvas>();
+    auto* rt = platform::RectTransform::Create("Play", canvas);
+    rt->SetSizeDelta({300, 100});
+    rt->sceneObject()->AddComponent<platform::Image>();
+    label = platform::RectTransform::Create("Label", rt)->sceneObject()->AddComponent<platform::Text>();
+    button = rt->sceneObject()->AddComponent<UIButton>();
     button->style = &style;
     button->onButtonPressAction = [this] { clicks.push_back(Now()); };
     engine.scenes->EndBatch();
     Run(1);  // start and pop-in
   }
-  void Release(bool inside) {
-    button->OnPointerDown();
-    if (!inside) button->OnPointerExit();
-    button->OnPointerUp();
+  platform::EventSystem& events() { return ui.events(); }
+  // Press inside, optionally move away, release; dispatched now.
+  void Press(bool releaseInside = true) {
+    events().InjectPointerMove(kInside);
+    events().InjectPointerDown(kInside);
+    if (!releaseInside) events().InjectPointerMove(kOutside);
+    events().InjectPointerUp(releaseInside ? kInside : kOutside);
+    events().Process();
   }
 };
 
 TEST(UIButtonTest, ClickComesAFifthOfASecondAfterAReleaseInside) {
   ButtonFixture f;
-  f.button->OnPointerEnter();
   const double released = f.Now();
-  f.Release(true);
+  f.Press();
   f.Run(0.15);
   EXPECT_TRUE(f.clicks.empty());
   f.Run(0.1);
@@ -55,11 +65,10 @@ TEST(UIButtonTest, ClickComesAFifthOfASecondAfterAReleaseInside) {
 
 TEST(UIButtonTest, TwoQuickReleasesGiveOneClick) {
   ButtonFixture f;
-  f.button->OnPointerEnter();
-  f.Release(true);
+  f.Press();
   f.Run(0.1);
   const double second = f.Now();
-  f.Release(true);
+  f.Press();
   f.Run(1);
   ASSERT_EQ(f.clicks.size(), 1u);
   EXPECT_NEAR(f.clicks[0] - second, 0.2, 1e-6);
@@ -67,8 +76,7 @@ TEST(UIButtonTest, TwoQuickReleasesGiveOneClick) {
 
 TEST(UIButtonTest, ReleaseOutsideGivesNoClick) {
   ButtonFixture f;
-  f.button->OnPointerEnter();
-  f.Release(false);
+  f.Press(false);
   f.Run(1);
   EXPECT_TRUE(f.clicks.empty());
 }
@@ -78,8 +86,7 @@ TEST(UIButtonTest, DisabledButtonLooksDisabledAndIgnoresPresses) {
   f.button->ChangeButtonState(UIButton::ButtonState::Disabled);
   EXPECT_EQ(f.button->buttonSprite->color, f.style.styles[0].disabledColor);
   EXPECT_FLOAT_EQ(f.label->color.a, 0.5f);
-  f.button->OnPointerEnter();
-  f.Release(true);
+  f.Press();
   f.Run(1);
   EXPECT_TRUE(f.clicks.empty());
   EXPECT_EQ(f.tweener.activeCount(), 0u);  // no press feedback either
@@ -90,22 +97,23 @@ TEST(UIButtonTest, DisabledButtonLooksDisabledAndIgnoresPresses) {
 
 TEST(UIButtonTest, PressShrinksAndTintsThenRestores) {
   ButtonFixture f;
-  f.button->OnPointerDown();
+  f.events().InjectPointerDown(ButtonFixture::kInside);
+  f.events().Process();
   f.Run(0.2);
-  EXPECT_NEAR(f.button->myRect->localScale.x, 0.9f, 0.02f);
+  EXPECT_NEAR(f.button->myRect->localScale().x, 0.9f, 0.02f);
   f.Run(0.5);
-  EXPECT_FLOAT_EQ(f.button->myRect->localScale.x, 1);
+  EXPECT_FLOAT_EQ(f.button->myRect->localScale().x, 1);
   EXPECT_EQ(f.button->buttonSprite->color, f.style.styles[0].normalColor);
-  EXPECT_FLOAT_EQ(f.button->myRect->sizeDelta.y, 120);
+  EXPECT_FLOAT_EQ(f.button->myRect->sizeDelta().y, 120);
 }
 
 TEST(UIButtonTest, PopsInWhenEnabled) {
   ButtonFixture f;
   f.button->sceneObject()->SetActive(false);
   f.button->sceneObject()->SetActive(true);
-  EXPECT_FLOAT_EQ(f.button->myRect->localScale.y, 0);
+  EXPECT_FLOAT_EQ(f.button->myRect->localScale().y, 0);
   f.Run(0.6);
-  EXPECT_FLOAT_EQ(f.button->myRect->localScale.y, 1);
+  EXPECT_FLOAT_EQ(f.button->myRect->localScale().y, 1);
 }
 
 TEST(AspectTableTest, ReferenceClassByOrientationAndAspect) {
