@@ -31,16 +31,11 @@ void Install(ServiceContext& context) {
   services->backend = std::make_unique<BackendService>(*services->store, std::move(config));
   services->relay = std::make_unique<push::PushRelay>(*services->backend);
 
-  auto routes = services->backend->Routes();
-  for (auto& r : services->relay->Routes()) routes.push_back(std::move(r));
-  for (auto& r : routes) {
-    context.router.Add(r.method, r.path, [services, h = std::move(r.handler)](const HttpRequest& req) { return h(req); });
-  }
-  context.router.AddWebSocket("/push", push::MakePushEndpoint(*services->backend, *services->relay));
+  std::size_t routes = push::RegisterAll(context.router, *services->backend, *services->relay, services);
   context.verifier = std::shared_ptr<SessionVerifier>(services, services->backend.get());
   platform::Log::Info(std::string("backend: store ") +
                       (context.store.kind == StoreSpec::Kind::Sqlite ? "sqlite " + context.store.location : "postgresql") +
-                      ", " + std::to_string(routes.size()) + " routes and /push");
+                      ", " + std::to_string(routes) + " routes and /push");
 }
 
 }  // namespace server::backend

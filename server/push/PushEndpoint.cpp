@@ -47,4 +47,15 @@ net::WebSocketEndpoint MakePushEndpoint(backend::BackendService& backend, PushRe
   return endpoint;
 }
 
+std::size_t RegisterAll(net::Router& router, backend::BackendService& backend, PushRelay& relay,
+                        std::shared_ptr<void> keepAlive) {
+  auto routes = backend.Routes();
+  for (auto& r : relay.Routes()) routes.push_back(std::move(r));
+  for (auto& r : routes) {
+    router.Add(r.method, r.path, [keepAlive, h = std::move(r.handler)](const HttpRequest& req) { return h(req); });
+  }
+  router.AddWebSocket("/push", MakePushEndpoint(backend, relay));
+  return routes.size();
+}
+
 }  // namespace server::push

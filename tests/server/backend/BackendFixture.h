@@ -6,7 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/HttpClient.h"
 #include "server/backend/BackendService.h"
+#include "server/net/Listener.h"
+#include "server/net/Router.h"
+#include "server/push/PushEndpoint.h"
 #include "server/push/PushRelay.h"
 #include "server/store/TestStores.h"
 
@@ -17,7 +21,8 @@ struct Reply {
   nlohmann::json body;
 };
 
-// A backend and push relay over a fresh store with a hand-driven clock, called as functions.
+// A backend and push relay over a fresh store with a hand-driven clock, served on a loopback
+// port and called over real HTTP.
 class BackendFixture : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
@@ -27,8 +32,16 @@ class BackendFixture : public ::testing::TestWithParam<StoreKind> {
     relay = std::make_unique<push::PushRelay>(*backend);
     routes = backend->Routes();
     for (auto& r : relay->Routes()) routes.push_back(std::move(r));
+    push::RegisterAll(router, *backend, *relay);
+    net::ListenerConfig config;
+    config.threads = 4;
+    listener = std::make_unique<net::Listener>(config, router);
+    listener->Start();
+    base = "http://127.0.0.1:" + std::to_string(listener->port());
   }
   void TearDown() override {
+    if (listener) listener->Stop();
+    listener.reset();
     relay.reset();
     backend.reset();
     ts.reset();
@@ -43,14 +56,15 @@ class BackendFixture : public ::testing::TestWithParam<StoreKind> {
 
   Reply Raw(const std::string& method, const std::string& path, const std::string& body,
             const std::string& ticket = "") {
-    HttpRequest r;
-    r.method = method;
-    r.path = path;
-    r.body = body;
-    if (!ticket.empty()) r.headers["authorization"] = "Bearer " + ticket;
-    auto resp = backend::Dispatch(routes, r);
-    Reply out{resp.status, nlohmann::json::parse(resp.body, nullptr, false)};
-    return out;
+    platform::HttpCall call;
+    call.method = method;
+    call.url = base + path;
+    call.body = body;
+    call.headers.emplace_back("Content-Type", "application/json");
+    if (!ticket.empty()) call.headers.emplace_back("Authorization", "Bearer " + ticket);
+    auto result = platform::HttpClient::Perform(call);
+    EXPECT_TRUE(result.Answered()) << path << ": " << result.error;
+    return Reply{result.status, nlohmann::json::parse(result.body, nullptr, false)};
   }
   Reply Call(const std::string& path, const nlohmann::json& body, const std::string& ticket = "") {
     return Raw("POST", path, body.dump(), ticket);
@@ -72,6 +86,9 @@ class BackendFixture : public ::testing::TestWithParam<StoreKind> {
   std::unique_ptr<backend::BackendService> backend;
   std::unique_ptr<push::PushRelay> relay;
   std::vector<backend::Route> routes;
+  net::Router router;
+  std::unique_ptr<net::Listener> listener;
+  std::string base;
 };
 
 }  // namespace server::testing

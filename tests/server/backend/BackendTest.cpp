@@ -129,21 +129,26 @@ TEST_P(BackendTest, BadRequestsGetAClearClientError) {
       {"POST", "/backend/leaderboard/top", R"({"statistic": "WeeklyLeaderboard", "maxResults": 101})", 400, "InvalidRequest"},
       {"POST", "/backend/functions/run", R"({"name": "deleteEverything"})", 404, "UnknownFunction"},
       {"POST", "/backend/functions/run", R"({"name": "setIsOnline", "argument": {"isonline": "1"}})", 400, "InvalidRequest"},
-      {"GET", "/backend/title-news?count=x", "", 404, "RouteNotFound"},
-      {"GET", "/backend/login", "", 405, "MethodNotAllowed"},
-      {"POST", "/backend/nothing-here", "{}", 404, "RouteNotFound"},
+      {"GET", "/backend/title-news?count=x", "", 400, "InvalidRequest"},
+      {"GET", "/backend/title-news?count=0", "", 400, "InvalidRequest"},
   };
   for (const auto& c : cases) {
     auto r = Raw(c.method, c.path, c.body, p.ticket);
     EXPECT_EQ(r.status, c.status) << c.path << " " << c.body.substr(0, 60);
     EXPECT_EQ(r.body["error"]["name"], c.error) << c.path << " " << c.body.substr(0, 60);
   }
-  HttpRequest news;
-  news.method = "GET";
-  news.path = "/backend/title-news";
-  news.query["count"] = "x";
-  news.headers["authorization"] = "Bearer " + p.ticket;
-  EXPECT_EQ(backend::Dispatch(routes, news).status, 400);
+  // What the listener's router answers itself.
+  EXPECT_EQ(Raw("GET", "/backend/login", "", p.ticket).status, 405);
+  EXPECT_EQ(Raw("POST", "/backend/nothing-here", "{}", p.ticket).status, 404);
+  EXPECT_EQ(Raw("POST", "/backend/login", std::string(2 << 20, ' ')).status, 413);
+  // The same route table answers alike when called without the listener.
+  HttpRequest direct;
+  direct.method = "POST";
+  direct.path = "/backend/unknown";
+  EXPECT_EQ(backend::Dispatch(routes, direct).status, 404);
+  direct.path = "/backend/login";
+  direct.method = "GET";
+  EXPECT_EQ(backend::Dispatch(routes, direct).status, 405);
 }
 
 TEST_P(BackendTest, CoinsChangeAtomicallyAndNeverGoNegative) {
@@ -322,12 +327,10 @@ TEST_P(BackendTest, TitleDataAndNews) {
   VELMORA_REQUIRE_STORE(*ts);
   auto p = Login("device-news");
   EXPECT_EQ(Get("/backend/title-data", p.ticket).body["titleData"]["admobpriority"], "1");
-  HttpRequest r;
-  r.method = "GET";
-  r.path = "/backend/title-news";
-  r.query["count"] = "1";
-  r.headers["x-session-ticket"] = p.ticket;
-  auto news = json::parse(backend::Dispatch(routes, r).body);
+  platform::HttpCall call;
+  call.url = base + "/backend/title-news?count=1";
+  call.headers.emplace_back("X-Session-Ticket", p.ticket);
+  auto news = json::parse(platform::HttpClient::Perform(call).body);
   ASSERT_EQ(news["news"].size(), 1u);
   EXPECT_EQ(news["news"][0]["title"], "Big news");
   EXPECT_EQ(news["news"][0]["body"], "Body text");

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/Scheduler.h"
+
+namespace platform {
+
+struct HttpCall {
+  std::string method = "GET";
+  std::string url;  // http:// or https:// only
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  double timeoutSeconds = 10;
+  double connectTimeoutSeconds = 5;
+  std::size_t maxReplyBytes = 1 << 20;
+};
+
+struct HttpResult {
+  int status = 0;          // the HTTP status when an answer arrived
+  std::string body;
+  std::string error;       // set when no complete answer arrived (refused, timeout, too big)
+  bool Answered() const { return error.empty(); }
+};
+
+// HTTP over libcurl on worker threads. Every answer is delivered on the main thread through
+// the runtime that was installed when the call was made. Redirects are not followed and only
+// http and https are spoken.
+class HttpClient {
+ public:
+  using Done = std::function<void(HttpResult)>;
+
+  explicit HttpClient(int workers = 2);
+  // Ends the workers after the calls in flight (each bounded by its timeout); answers not yet
+  // delivered are dropped.
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  void Send(HttpCall call, Done done);
+
+  // The same request on the calling thread (tools and tests).
+  static HttpResult Perform(const HttpCall& call);
+
+ private:
+  struct Job {
+    HttpCall call;
+    Done done;
+    Scheduler* scheduler;
+  };
+  void Work();
+
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // read on the main thread only
+  std::mutex _mutex;
+  std::condition_variable _wake;
+  std::deque<Job> _jobs;
+  bool _stopping = false;
+  std::vector<std::thread> _workers;
+};
+
+}  // namespace platform
