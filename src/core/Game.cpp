@@ -4,6 +4,13 @@
 #include <climits>
 #include <string>
 
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include "core/AdCipher.h"
+#include "core/GameSkins.h"
+#include "core/Localization.h"
+#include "core/PlayerPreference.h"
 #include "platform/Log.h"
 
 namespace Game {
@@ -37,6 +44,60 @@ int FindMyLevel(int xp, int& levelMin, int& nextLevelMax) {
   levelMin = LevelMin(level);
   nextLevelMax = LevelMin(level + 1);
   return level;
+}
+
+void GetPlayerLevel(const OnPlayerXPUpdated& callback) {
+  int xp = playerXPSource ? playerXPSource() : PlayerPreference::playerXP();
+  int levelMin = 0, nextLevelMax = 0;
+  curLevel = FindMyLevel(xp, levelMin, nextLevelMax);
+  // A stored 0 means unset, so the first call of a run never reports a rise.
+  if (prevLevel == 0) prevLevel = curLevel;
+  bool didLevelup = prevLevel < curLevel;
+  if (didLevelup) prevLevel = curLevel;
+  normalizedXP = static_cast<float>(static_cast<double>(xp - levelMin) / (nextLevelMax - levelMin));
+  if (callback) {
+    callback(curLevel, normalizedXP, didLevelup, static_cast<float>(xp),
+             static_cast<float>(nextLevelMax));
+  }
+}
+
+std::string GetLocTxt(LKeys key) { return Localization::Instance().Get(enums::Name(key)); }
+
+namespace {
+bool AnyInterfaceUp() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool up = false;
+  for (ifaddrs* i = list; i && !up; i = i->ifa_next) {
+    up = i->ifa_addr && (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) &&
+         !(i->ifa_flags & IFF_LOOPBACK);
+  }
+  freeifaddrs(list);
+  return up;
+}
+}  // namespace
+
+bool isConnectedToInternet() {
+  bool reachable = networkReachability ? networkReachability() : AnyInterfaceUp();
+  return reachable || isConnentedToGoogle;
+}
+
+bool isPortrait() {
+  std::optional<float> aspect = mainCameraAspect ? mainCameraAspect() : std::nullopt;
+  if (!aspect) {
+    platform::Log::Error("Set at least one camera tag as main camera in every scene");
+    return false;
+  }
+  return *aspect < 1;
+}
+
+std::string ADSDECRYPTKEY() { return AdCipherSettings::Load().password; }
+
+std::string DecryptAdID(const std::string& id) {
+  if (id.empty()) return id;
+  const GameData* data = GameSkinData::TryCurrentGameData();
+  if (!data || !data->didEncryptAdIDs()) return id;
+  return DecryptUtf16Base64(id, AdCipherSettings::Load());
 }
 
 void Log(std::string_view message, std::source_location where) {

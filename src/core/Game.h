@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -100,6 +101,15 @@ inline OnMessageRecieved onMessageRecievedEvent;
 using OnPlayerXPUpdated = std::function<void(int curLevel, float normalizedXP, bool didLevelup,
                                              float curXp, float xpForNextlevel)>;
 
+// ---- Where the hub reads what higher layers and the platform know. Installed by them; the
+// defaults answer for a device on its own.
+// Any network reachability the system reports (default: an interface other than loopback is up).
+inline std::function<bool()> networkReachability;
+// The local profile's experience (default: the preferences' playerXP).
+inline std::function<int()> playerXPSource;
+// Width over height of the main camera; empty when the scene has none.
+inline std::function<std::optional<float>()> mainCameraAspect;
+
 // ---- Operations
 inline UIScreens uiScreen() { return _uiScreen; }
 inline UIScreens prevUIScreen() { return _prevUIScreen; }
@@ -113,6 +123,21 @@ inline bool isOnlineGame() {
 
 // The level of xp, with the least experience of that level and of the next one.
 int FindMyLevel(int xp, int& levelMin, int& nextLevelMax);
+// Computes the level of the profile's experience and reports it once to callback, if given;
+// a rise is reported once per run.
+void GetPlayerLevel(const OnPlayerXPUpdated& callback);
+
+// The text of key in the current language, falling back to English, then to the token.
+std::string GetLocTxt(LKeys key);
+
+bool isConnectedToInternet();
+bool isPortrait();
+
+// The password of the advert-id cipher, from its settings file.
+std::string ADSDECRYPTKEY();
+// The plain text of an enciphered advert unit id; id itself when the skin does not encipher.
+// Throws AdCipherError for bad Base64, a bad key or bad padding.
+std::string DecryptAdID(const std::string& id);
 
 // Writes a message with its calling site to the log.
 void Log(std::string_view message, std::source_location where = std::source_location::current());

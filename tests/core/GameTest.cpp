@@ -59,3 +59,57 @@ TEST(GameMode, SetGameModeDecidesOnlinePlay) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LevelReport {
+  int level;
+  float normalized;
+  bool rise;
+  float xp, next;
+};
+
+TEST(GameLevelCurve, GetPlayerLevelReportsEachRiseOnce) {
+  int xp = 0;
+  Game::playerXPSource = [&] { return xp; };
+  Game::prevLevel = 0;
+  std::vector<LevelReport> seen;
+  auto record = [&](int l, float n, bool r, float x, float next) { seen.push_back({l, n, r, x, next}); };
+  for (int step : {40, 60, 130, 130}) {
+    xp = step;
+    Game::GetPlayerLevel(record);
+  }
+  Game::GetPlayerLevel(nullptr);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].level, 0);
+  EXPECT_FALSE(seen[0].rise);
+  EXPECT_EQ(seen[1].level, 1);
+  EXPECT_FALSE(seen[1].rise);  // a stored 0 means unset: the first rise goes unreported
+  EXPECT_EQ(seen[2].level, 2);
+  EXPECT_TRUE(seen[2].rise);
+  EXPECT_FALSE(seen[3].rise);
+  EXPECT_FLOAT_EQ(seen[2].xp, 130);
+  EXPECT_FLOAT_EQ(seen[2].next, 225);
+
+  for (auto [at, normalized] : {std::pair{50, 0.0f}, std::pair{100, 50.0f / 75.0f}}) {
+    xp = at;
+    Game::GetPlayerLevel(record);
+    EXPECT_NEAR(seen.back().normalized, normalized, 1e-6) << at;
+  }
+  Game::playerXPSource = nullptr;
+  Game::prevLevel = Game::curLevel = 0;
+}
+
+TEST(GameConnectivity, ProbeCountsWhenThePlatformSeesNoNetwork) {
+  Game::networkReachability = [] { return false; };
+  Game::isConnentedToGoogle = false;
+  EXPECT_FALSE(Game::isConnectedToInternet());
+  Game::isConnentedToGoogle = true;
+  EXPECT_TRUE(Game::isConnectedToInternet());
+  Game::isConnentedToGoogle = false;
+  Game::networkReachability = [] { return true; };
+  EXPECT_TRUE(Game::isConnectedToInternet());
+  Game::networkReachability = nullptr;
+}
+
+}  // namespace
