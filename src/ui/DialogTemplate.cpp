@@ -1,45 +1,36 @@
 #include "ui/DialogTemplate.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
 #include "ui/Dialog.h"
+#include "ui/UiLook.h"
 
 using platform::Ease;
+using platform::RectTransform;
 using platform::SceneObject;
 using platform::Tweener;
 using platform::Vector2;
+using namespace UiLook;
 
 namespace {
 
-SceneObject* Node(const std::string& name, SceneObject* parent, Vector2 size, Vector2 at = {}) {
-  SceneObject* o = SceneObject::Create(name, parent);
-  auto* rect = o->AddComponent<platform::RectTransform>();
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(at);
-  return o;
-}
-
-platform::Text* Label(const std::string& name, SceneObject* parent, Vector2 size, Vector2 at,
-                  float fontSize) {
-  auto* t = Node(name, parent, size, at)->AddComponent<platform::Text>();
-  t->fontSize = fontSize;
-  return t;
-}
-
-OvraUiFramework::UIButton* Button(const std::string& name, SceneObject* parent, Vector2 at,
-                                  platform::Text*& label) {
-  SceneObject* o = Node(name, parent, {260, 90}, at);
-  o->AddComponent<platform::Image>();
-  label = Label(name + "Label", o, {240, 80}, {}, 34);
-  auto* b = o->AddComponent<OvraUiFramework::UIButton>();
+OvraUiFramework::UIButton* Button(const std::string& name, RectTransform* parent, Vector2 at,
+                                  platform::Color color, platform::Text*& label) {
+  RectTransform* rt = Node(name, parent, {240, 78}, at);
+  Plate(rt, color, 18, true);
+  label = Label(name + "Label", rt, {220, 70}, {}, 30, kPaper, true);
+  auto* b = rt->sceneObject()->AddComponent<OvraUiFramework::UIButton>();
   b->_hasAnimationOnEnable = false;
   return b;
 }
 
 // Entry: the panel drops from above and settles; exit: it rises away.
-void AnimatePanel(UIStateAnimator* animator, platform::RectTransform* panel) {
+void AnimatePanel(UIStateAnimator* animator, RectTransform* panel) {
   animator->states["DialogPanelAnimation"] = [animator, panel] {
     Tweener::Current()
         .Value(animator, panel->anchoredPosition(), Vector2{0, 0}, 0.45f,
@@ -54,14 +45,24 @@ void AnimatePanel(UIStateAnimator* animator, platform::RectTransform* panel) {
   };
 }
 
-void SpinWheel(UIStateAnimator* animator, platform::RectTransform* wheel) {
-  animator->states["LoadingWheel"] = [animator, wheel] {
-    Tweener::Current().Cancel(animator);
+// Eight dots of falling brightness around a circle; the state turns them.
+RectTransform* Wheel(RectTransform* parent, UIStateAnimator*& animator) {
+  RectTransform* wheel = Node("Wheel", parent, {110, 110}, {0, 50});
+  for (int i = 0; i < 8; ++i) {
+    const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
+    RectTransform* dot = Node("Dot", wheel, {20, 20}, {44 * std::cos(a), 44 * std::sin(a)});
+    auto* img = Plate(dot, kPaper.WithAlpha(0.25f + 0.75f * static_cast<float>(i) / 7), 0);
+    img->shape = platform::Image::Shape::Ellipse;
+  }
+  animator = wheel->sceneObject()->AddComponent<UIStateAnimator>();
+  animator->states["LoadingWheel"] = [a = animator, wheel] {
+    Tweener::Current().Cancel(a);
     Tweener::Current()
-        .Value(animator, 0.0f, -360.0f, 1.0f, [wheel](float z) { wheel->SetLocalRotation(z); })
+        .Value(a, 0.0f, -360.0f, 1.2f, [wheel](float z) { wheel->SetLocalRotation(z); })
         .SetEase(Ease::Linear)
         .SetLoops(platform::LoopType::Restart);
   };
+  return wheel;
 }
 
 }  // namespace
@@ -70,38 +71,42 @@ SceneObject* BuildDialogOverlay(SceneObject* parent) {
   // Components wake once the whole overlay is wired, as in a scene built by a factory.
   auto& scenes = platform::SceneManager::Current();
   scenes.BeginBatch();
-  SceneObject* root = Node("DialogOverlay", parent, {1280, 720});
-  auto* d = root->AddComponent<Dialog>();
+  RectTransform* parentRect = parent ? parent->GetComponent<RectTransform>() : nullptr;
+  RectTransform* root = Fill("DialogOverlay", parentRect);
+  auto* d = root->sceneObject()->AddComponent<Dialog>();
 
-  d->dialogPanel = Node("DialogLayer", root, {1280, 720});
-  d->dialogScreenCanvasGroup = d->dialogPanel->AddComponent<platform::CanvasGroup>();
-  SceneObject* panel = Node("Panel", d->dialogPanel, {720, 420});
-  panel->AddComponent<platform::Image>();
-  d->dialogPanelAnimatorRect = panel->GetComponent<platform::RectTransform>();
-  d->dialogPanelAnimator = panel->AddComponent<UIStateAnimator>();
-  AnimatePanel(d->dialogPanelAnimator, d->dialogPanelAnimatorRect);
-  d->title = Label("Title", panel, {660, 70}, {0, 150}, 42);
-  d->body = Label("Body", panel, {640, 180}, {0, 20}, 30);
-  d->okButton = Button("OkButton", panel, {0, -140}, d->okButtonText);
-  d->yesButton = Button("YesButton", panel, {-150, -140}, d->yesButtonText);
-  d->noButton = Button("NoButton", panel, {150, -140}, d->noButtonText);
-  d->cancelButton = Node("Cancel", panel, {60, 60}, {320, 170});
+  RectTransform* layer = Fill("DialogLayer", root);
+  Plate(layer, kShade, 0);
+  d->dialogPanel = layer->sceneObject();
+  d->dialogScreenCanvasGroup = layer->sceneObject()->AddComponent<platform::CanvasGroup>();
+  RectTransform* panel = Node("Panel", layer, {700, 400});
+  Plate(panel, kPaper, 28, true);
+  d->dialogPanelAnimatorRect = panel;
+  d->dialogPanelAnimator = panel->sceneObject()->AddComponent<UIStateAnimator>();
+  AnimatePanel(d->dialogPanelAnimator, panel);
+  d->title = Label("Title", panel, {640, 64}, {0, 130}, 40, kInk, true);
+  d->body = Label("Body", panel, {620, 150}, {0, 20}, 28);
+  d->okButton = Button("OkButton", panel, {0, -130}, kAccent, d->okButtonText);
+  d->yesButton = Button("YesButton", panel, {-140, -130}, kAccent, d->yesButtonText);
+  d->noButton = Button("NoButton", panel, {140, -130}, kWarn, d->noButtonText);
+  RectTransform* cancel = Node("Cancel", panel, {56, 56}, {318, 168});
+  Plate(cancel, kInk.WithAlpha(0.15f), 28);
+  d->cancelButton = cancel->sceneObject();
 
-  d->loadingScreen = Node("LoadingLayer", root, {1280, 720});
-  d->loadingScreenCanvasGroup = d->loadingScreen->AddComponent<platform::CanvasGroup>();
-  d->loadingScreen->AddComponent<platform::Image>();
-  d->loadingWheel = Node("Wheel", d->loadingScreen, {120, 120}, {0, 40});
-  d->loadingWheel->AddComponent<platform::Image>();
-  d->loadingWheelAnimator = d->loadingWheel->AddComponent<UIStateAnimator>();
-  SpinWheel(d->loadingWheelAnimator, d->loadingWheel->GetComponent<platform::RectTransform>());
-  d->loadingText = Label("Status", d->loadingScreen, {900, 60}, {0, -80}, 32);
+  RectTransform* loading = Fill("LoadingLayer", root);
+  Plate(loading, kShade, 0);
+  d->loadingScreen = loading->sceneObject();
+  d->loadingScreenCanvasGroup = loading->sceneObject()->AddComponent<platform::CanvasGroup>();
+  d->loadingWheel = Wheel(loading, d->loadingWheelAnimator)->sceneObject();
+  d->loadingText = Label("Status", loading, {900, 60}, {0, -60}, 30, kPaper, true);
   platform::Text* cancelLabel = nullptr;
-  d->cancelLoadingButton = Button("CancelLoading", d->loadingScreen, {0, -200}, cancelLabel);
+  d->cancelLoadingButton = Button("CancelLoading", loading, {0, -170}, kWarn, cancelLabel);
 
-  d->toastScreen = Node("ToastLayer", root, {700, 90}, {0, -260});
-  d->toastScreenCanvasGroup = d->toastScreen->AddComponent<platform::CanvasGroup>();
-  d->toastScreen->AddComponent<platform::Image>();
-  d->toastText = Label("Toast", d->toastScreen, {660, 70}, {}, 30);
+  RectTransform* toast = Node("ToastLayer", root, {620, 76}, {0, -270});
+  Plate(toast, kInk.WithAlpha(0.9f), 38, true);
+  d->toastScreen = toast->sceneObject();
+  d->toastScreenCanvasGroup = toast->sceneObject()->AddComponent<platform::CanvasGroup>();
+  d->toastText = Label("Toast", toast, {580, 60}, {}, 28, kPaper);
   scenes.EndBatch();
-  return root;
+  return root->sceneObject();
 }
