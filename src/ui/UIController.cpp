@@ -6,11 +6,12 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/DialogBox.h"
+#include "ui/Localization.h"
 #include "ui/TransitionLock.h"
 
 namespace {
 
-std::string Loc(LKeys key) { return enums::Name(key); }
+std::string Loc(LKeys key) { return OvraUiFramework::Localization::text(key); }
 
 }  // namespace
 

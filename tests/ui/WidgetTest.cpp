@@ -3,11 +3,17 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/Log.h"
 #include "ui/AspectTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/UIAnimator.h"
 #include "ui/UIButton.h"
+#include "ui/UIRootScaler.h"
+#include "ui/UIText.h"
+#include "ui/UITransform.h"
+#include "ui/Localization.h"
 
 namespace {
 
@@ -139,6 +145,118 @@ TEST(AspectTableTest, ReferenceClassByOrientationAndAspect) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OvraUiFramework::ClassifyAspect(c.o, c.aspect), c.expected) << c.aspect;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace OvraUiFramework;
+
+struct LanguageScope {
+  std::function<std::string()> saved = Localization::currentLanguage;
+  std::function<std::string(LKeys)> savedText = Localization::text;
+  explicit LanguageScope(std::string lang) {
+    Localization::currentLanguage = [lang] { return lang; };
+    Localization::text = [lang](LKeys k) { return lang + ":" + enums::Name(k); };
+  }
+  ~LanguageScope() {
+    Localization::currentLanguage = saved;
+    Localization::text = savedText;
+  }
+};
+
+TEST(UITextTest, OtherLanguagesGetASmallerSizeAndLabelsFollowTheLanguage) {
+  UiFixture f;
+  UITextStyle style;
+  style.styles[0].fontSize = 40;
+  LanguageScope fr("fr");
+  f.engine.scenes->BeginBatch();
+  auto* o = platform::RectTransform::Create("Label")->sceneObject();
+  auto* label = o->AddComponent<platform::Text>();
+  o->AddComponent<UIText>()->style = &style;
+  auto* loc = o->AddComponent<UILocalizedText>();
+  loc->key = LKeys::SETTINGS;
+  f.engine.scenes->EndBatch();
+  EXPECT_FLOAT_EQ(label->fontSize, 35);
+  EXPECT_EQ(label->text, "fr:SETTINGS");
+
+  Localization::currentLanguage = [] { return std::string("en"); };
+  Localization::text = [](LKeys k) { return "en:" + enums::Name(k); };
+  Localization::onLanguageChanged.Invoke();
+  EXPECT_FLOAT_EQ(label->fontSize, 40);
+  EXPECT_EQ(label->text, "en:SETTINGS");
+}
+
+TEST(UITransformTest, StyleTextSetsTheRectangle) {
+  const auto v = ParseTransformJson(
+      R"j([{"anchoredPosition":"(10.5, -20)","sizeDelta":"300,80","localScale":"(1, 2, 1)",
+           "eulerAngles":"(0, 0, 45)","pivot":"bad"}])j");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->anchoredPosition, platform::Vector2(10.5f, -20));
+  EXPECT_EQ(v->sizeDelta, platform::Vector2(300, 80));
+  EXPECT_EQ(v->localScale, platform::Vector3(1, 2, 1));
+  EXPECT_FALSE(v->pivot);
+  EXPECT_FALSE(v->anchorMin);
+  for (const char* bad : {"", "[]", "not json", "[1]"}) EXPECT_FALSE(ParseTransformJson(bad)) << bad;
+
+  UiFixture f;
+  UITransformStyle style;
+  style.name = "PanelLayout";
+  style.styles[0].transformJson = R"j({"anchoredPosition":"(5, 6)","eulerAngles":"(0,0,90)"})j";
+  auto* rt = platform::RectTransform::Create("Panel");
+  rt->sceneObject()->AddComponent<UITransform>()->style = &style;
+  f.Frame();
+  EXPECT_EQ(rt->anchoredPosition(), platform::Vector2(5, 6));
+  EXPECT_FLOAT_EQ(rt->localRotation(), 90);
+
+  platform::LogCapture log;
+  UITransformStyle empty;
+  empty.name = "Empty";
+  empty.styles.clear();
+  EXPECT_EQ(empty.currentStyle(), nullptr);
+  EXPECT_TRUE(log.Contains("Empty asset does not have all the skin styles"));
+}
+
+TEST(UIAnimatorTest, TranslatePlaysOnEnableAndResetsOnDisable) {
+  UiFixture f;
+  auto* rt = platform::RectTransform::Create("Badge");
+  rt->sceneObject()->SetActive(false);
+  auto* a = rt->sceneObject()->AddComponent<UIAnimator>();
+  a->translate = true;
+  a->translateFrom = {0, -500};
+  a->translateTo = {0, 0};
+  a->translateTime = 0.5f;
+  rt->sceneObject()->SetActive(true);
+  EXPECT_EQ(rt->anchoredPosition(), platform::Vector2(0, -500));
+  f.Run(0.25);
+  EXPECT_GT(rt->anchoredPosition().y, -500);
+  EXPECT_LT(rt->anchoredPosition().y, 0);
+  f.Run(0.5);
+  EXPECT_EQ(rt->anchoredPosition(), platform::Vector2(0, 0));
+  rt->sceneObject()->SetActive(false);
+  EXPECT_EQ(rt->anchoredPosition(), platform::Vector2(0, -500));
+}
+
+TEST(UIRootScalerTest, ReferenceHeightFollowsTheScreenShape) {
+  UiFixture f;
+  struct Case {
+    platform::Vector2 screen;
+    bool safeArea;
+    float height;
+  };
+  for (auto [screen, safe, height] : {Case{{1280, 720}, false, 720}, Case{{1024, 768}, false, 960},
+                                      Case{{1440, 960}, true, 853 + 200}}) {
+    auto* o = platform::RectTransform::Create("Canvas")->sceneObject();
+    auto* scaler = o->AddComponent<platform::CanvasScaler>();
+    o->SetActive(false);
+    auto* root = o->AddComponent<UIRootScaler>();
+    root->uiCam = [screen] { return screen; };
+    root->addSafeAreaMultiplier = safe;
+    o->SetActive(true);
+    EXPECT_FLOAT_EQ(scaler->referenceResolution.y, height) << screen.x;
+    EXPECT_FLOAT_EQ(scaler->referenceResolution.x, 1280);
   }
 }
 
