@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "match/Card.h"
 #include "match/LastMove.h"
@@ -15,6 +16,9 @@
 namespace Velmora {
 
 class Meld;
+struct ShareResult;
+struct MeldSearchResult;
+struct PhaseSearchResult;
 class VelmoraGame;
 namespace Testing {
 struct PlayerAccess;
@@ -23,7 +27,7 @@ struct PlayerAccess;
 // One seat of a match: the local human, a remote human or a computer player. Its definitions
 // are split by concern: Player.cpp (record, profile, state), PlayerHand.cpp (hand and draws),
 // PlayerTurn.cpp (turn cycle), PlayerTimer.cpp (online turn timer), PlayerBuildPiles.cpp
-// (phase checks and wild rules), PlayerComputerTurn.cpp (the computer's turn).
+// (phase checks and wild rules), PlayerComputer*.cpp (the computer player).
 class Player {
  public:
   static constexpr int PLAYERTURNTIMER = 40;
@@ -139,7 +143,28 @@ class Player {
   // Pile 0 or 1 (live); null for any other index.
   CardList* GetBuildPile(int buildPileIndex);
 
-  // --- computer player (PlayerComputerTurn.cpp)
+  // --- computer player: judgement (PlayerComputerAnalysis.cpp, PlayerComputerSearch.cpp,
+  // PlayerComputerDiscard.cpp) and turn (PlayerComputerTurn.cpp)
+  bool IsCardUseful(const CardPtr& card);
+  PhaseSearchResult HasCompletePhaseInHand();
+  // Needs a card in hand.
+  CardPtr GetLeastUseFulCardToDiscard();
+  ShareResult IsCardUsefulForSet(const CardList& cards, const CardPtr& card, int requiredCardsCountForSet,
+                                 int requiredPercentage);
+  ShareResult IsCardUsefulForColorSet(const CardList& cards, const CardPtr& card,
+                                      int requiredCardsCountForSet, int requiredPercentage);
+  ShareResult IsCardUsefulForRun(const CardList& cards, const CardPtr& card, int requiredCardsCountForRun,
+                                 bool removeCardAndCheck);
+  MeldSearchResult CheckForFullSet(const CardList& cards, int requiredCardsCountForSet);
+  MeldSearchResult CheckForFullRun(const CardList& cards, int requiredCardsCountForRun);
+  MeldSearchResult CheckForFullColorSet(const CardList& cards, int requiredCardsCountForSet);
+  std::vector<Meld> GetAllSetsInHand(const CardList& cards, int minCardsRequired);
+  std::vector<Meld> GetAllRunsInHand(const CardList& cards, int requiredCardsCountForRun, bool includeWildCards);
+  std::vector<Meld> GetAllColorSetsInHand(const CardList& cards, int requiredCardsCountForSet);
+  CardPtr GetARandomNatualCardFromHand();
+  CardPtr GetACardNotUsedInSet(bool isColorSet);
+  CardPtr GetACardNotUsedInRun();
+
   platform::Task<> PlayAITurn(float cardThrowDelay, CancellationToken token);
   platform::Task<> DropCardFromHandToDiscardPileAndEndTurn(CancellationToken token);
 
