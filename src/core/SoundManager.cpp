@@ -1,17 +1,10 @@
 #include "core/SoundManager.h"
 
+#include "core/GameSkins.h"
+#include "core/PlayerPreference.h"
 #include "platform/scene/Singleton.h"
 
 namespace {
-
-struct MemorySwitches {
-  bool music = true;
-  bool sfx = true;
-};
-MemorySwitches& Memory() {
-  static MemorySwitches m;
-  return m;
-}
 
 bool MusicOn() { return SoundManager::switches.isMusicEnabled(); }
 bool EffectsOn() { return SoundManager::switches.isSFXEnabled(); }
@@ -23,8 +16,10 @@ SoundManager::OnToggle SoundManager::onMusicToggleEvent;
 SoundManager::OnToggle SoundManager::onFXToggleEvent;
 SoundClipLoader SoundManager::clipLoader;
 SoundManager::Switches SoundManager::switches{
-    [] { return Memory().music; }, [](bool on) { Memory().music = on; },
-    [] { return Memory().sfx; }, [](bool on) { Memory().sfx = on; }};
+    [] { return PlayerPreference::isMusicEnabled(); },
+    [](bool on) { PlayerPreference::isMusicEnabled(on); },
+    [] { return PlayerPreference::isSFXEnabled(); },
+    [](bool on) { PlayerPreference::isSFXEnabled(on); }};
 
 void SoundManager::Awake() {
   // A later copy destroys its own object here; like the first, it still sets its sources up.
@@ -83,6 +78,13 @@ void SoundManager::PlaySound(const std::shared_ptr<SoundClip>& clip, float volum
 
 void SoundManager::PlayBGMusic() {
   if (!musicSource) return;
+  // The skin names its music; it is loaded once, from "Music/<name>".
+  if (!backgroundMusicClip && clipLoader) {
+    const GameData* data = GameSkinData::TryCurrentGameData();
+    if (data && !data->backgroundMusicClip().empty()) {
+      backgroundMusicClip = clipLoader("Music/" + data->backgroundMusicClip());
+    }
+  }
   musicSource->SetClip(backgroundMusicClip);
   if (MusicOn() && backgroundMusicClip) musicSource->Play();
 }

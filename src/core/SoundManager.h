@@ -21,7 +21,7 @@ class SoundManager : public platform::Component {
   static OnToggle onFXToggleEvent;
   // How clips are loaded from the build's resources; installed by the audio backend.
   static SoundClipLoader clipLoader;
-  // Where the two switches are kept (the preferences); in memory and both on until bound.
+  // Where the two switches are kept: the preferences (tests put their own).
   struct Switches {
     std::function<bool()> isMusicEnabled;
     std::function<void(bool)> setMusicEnabled;
@@ -35,6 +35,7 @@ class SoundManager : public platform::Component {
   SoundChannel* sfxSource = nullptr;
   float musicVolume = 1;
   float sfxVolume = 1;
+  // The music; the current skin's when not set.
   std::shared_ptr<SoundClip> backgroundMusicClip;
 
   // A missing clip is remembered as null, so each name is loaded at most once per run.

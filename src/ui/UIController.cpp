@@ -1,21 +1,24 @@
 #include "ui/UIController.h"
 
 #include "core/Game.h"
+#include "core/PlayerPreference.h"
 #include "core/LKeys.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/DialogBox.h"
-#include "ui/Localization.h"
+#include "ui/UILocalization.h"
 #include "ui/TransitionLock.h"
 
 namespace {
 
-std::string Loc(LKeys key) { return OvraUiFramework::Localization::text(key); }
+std::string Loc(LKeys key) { return OvraUiFramework::UILocalization::text(key); }
 
 }  // namespace
 
-std::function<bool()> UIController::loggedInToCurrentSession = [] { return false; };
+std::function<bool()> UIController::loggedInToCurrentSession = [] {
+  return PlayerPreference::loggedInToCurrentSession && PlayerPreference::loggedInToCurrentSession();
+};
 std::function<std::unique_ptr<ConnectivityCheck>()> UIController::makeConnectivityCheck = [] {
   return std::make_unique<CurlConnectivityCheck>();
 };
@@ -151,13 +154,13 @@ bool UIController::IsAnyWindowOpen() const {
 
 bool UIController::CheckIfConnectedToInternet(bool showDialog,
                                               std::function<void()> noInternetCallback) {
-  if (!Game::isConnentedToGoogle && showDialog) {
+  if (!Game::isConnectedToInternet() && showDialog) {
     DialogBox::Show(Loc(LKeys::NONET), Loc(LKeys::CHECKCONNECTION), Loc(LKeys::OK),
                     [cb = std::move(noInternetCallback)](bool, bool) {
                       if (cb) cb();
                     });
   }
-  return Game::isConnentedToGoogle;
+  return Game::isConnectedToInternet();
 }
 
 bool UIController::CheckIfLoggedInToCurrentSession(bool showDialog,

@@ -19,7 +19,7 @@ class UIController : public platform::Component {
   std::vector<platform::Handle<UIScreen>> screens;
   std::vector<platform::Handle<UIWindow>> windows;
 
-  // Whether the backend logged in during this run; installed by the account layer.
+  // Whether the backend logged in during this run (the account layer's answer by default).
   static std::function<bool()> loggedInToCurrentSession;
   // Makes the probe's check; a curl GET of the configured address unless replaced (tests).
   static std::function<std::unique_ptr<ConnectivityCheck>()> makeConnectivityCheck;

@@ -1,11 +1,15 @@
 #include "ui/UIStyle.h"
 
 #include "core/Game.h"
+#include "core/GameSkins.h"
 #include "platform/Log.h"
 
 namespace OvraUiFramework {
 
-std::function<int()> currentSkinIndex = [] { return 0; };
+std::function<int()> currentSkinIndex = [] {
+  const auto skins = GameSkinData::gameSkin();
+  return skins ? skins->currentSkinIndex() : 0;
+};
 
 int CurrentStyleIndex() {
   if (Game::useGameSkinCleaner || !currentSkinIndex) return 0;

@@ -11,8 +11,8 @@
 
 namespace OvraUiFramework {
 
-// Which entry of a style the running skin uses: 0 with the skin cleaner, else the skin index.
-// Bound to the skins configuration; 0 until then.
+// Which entry of a style the running skin uses: 0 with the skin cleaner, else the index of the
+// selected skin (0 when the build has no skins).
 extern std::function<int()> currentSkinIndex;
 int CurrentStyleIndex();
 

@@ -1,11 +1,11 @@
 #include "ui/UIText.h"
 
-#include "ui/Localization.h"
+#include "ui/UILocalization.h"
 
 namespace OvraUiFramework {
 
 float UIText::LocalizedSize(float styleSize) {
-  const bool english = Localization::currentLanguage && Localization::currentLanguage() == "en";
+  const bool english = UILocalization::currentLanguage && UILocalization::currentLanguage() == "en";
   return english ? styleSize : styleSize - LOCALIZATIONSCALEOVERRIDE;
 }
 
@@ -45,7 +45,7 @@ void UITextData::Apply() {
 }
 
 void UILocalizedText::Awake() {
-  _languageChanged = Localization::onLanguageChanged.Subscribe([this] {
+  _languageChanged = UILocalization::onLanguageChanged.Subscribe([this] {
     if (isActiveAndEnabled()) OnLanguageChange();
   });
   if (!textLabel) textLabel = GetComponent<platform::Text>();
@@ -54,7 +54,7 @@ void UILocalizedText::Awake() {
 
 void UILocalizedText::OnLanguageChange() {
   if (!textLabel || (uiText && uiText->hasInspectorLocalization())) return;
-  textLabel->text = Localization::text(key);
+  textLabel->text = UILocalization::text(key);
   if (uiText) uiText->RefreshFonts();
 }
 

@@ -211,6 +211,7 @@ TEST(UIControllerTest, BackKeyGoesToTheOverlayFirst) {
 TEST(UIControllerTest, ConnectionAndLoginChecksAskOnlyWhenTold) {
   ControllerFixture f;
   Game::isConnentedToGoogle = false;
+  Game::networkReachability = [] { return false; };
   EXPECT_FALSE(f.controller->CheckIfConnectedToInternet(false, {}));
   EXPECT_FALSE(DialogBox::showingDialog());
   bool retried = false;
@@ -220,6 +221,10 @@ TEST(UIControllerTest, ConnectionAndLoginChecksAskOnlyWhenTold) {
   f.dialogs->messageBox()->okButton->TriggerClick();
   f.Run(0.6);
   EXPECT_TRUE(retried);
+  Game::isConnentedToGoogle = true;  // the probe answered
+  EXPECT_TRUE(f.controller->CheckIfConnectedToInternet(true, {}));
+  Game::isConnentedToGoogle = false;
+  Game::networkReachability = nullptr;
 
   UIController::loggedInToCurrentSession = [] { return true; };
   EXPECT_TRUE(f.controller->CheckIfLoggedInToCurrentSession(true, {}));

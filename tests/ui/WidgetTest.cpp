@@ -13,7 +13,7 @@
 #include "ui/UIRootScaler.h"
 #include "ui/UIText.h"
 #include "ui/UITransform.h"
-#include "ui/Localization.h"
+#include "ui/UILocalization.h"
 
 namespace {
 
@@ -155,15 +155,15 @@ namespace {
 using namespace OvraUiFramework;
 
 struct LanguageScope {
-  std::function<std::string()> saved = Localization::currentLanguage;
-  std::function<std::string(LKeys)> savedText = Localization::text;
+  std::function<std::string()> saved = UILocalization::currentLanguage;
+  std::function<std::string(LKeys)> savedText = UILocalization::text;
   explicit LanguageScope(std::string lang) {
-    Localization::currentLanguage = [lang] { return lang; };
-    Localization::text = [lang](LKeys k) { return lang + ":" + enums::Name(k); };
+    UILocalization::currentLanguage = [lang] { return lang; };
+    UILocalization::text = [lang](LKeys k) { return lang + ":" + enums::Name(k); };
   }
   ~LanguageScope() {
-    Localization::currentLanguage = saved;
-    Localization::text = savedText;
+    UILocalization::currentLanguage = saved;
+    UILocalization::text = savedText;
   }
 };
 
@@ -182,9 +182,9 @@ TEST(UITextTest, OtherLanguagesGetASmallerSizeAndLabelsFollowTheLanguage) {
   EXPECT_FLOAT_EQ(label->fontSize, 35);
   EXPECT_EQ(label->text, "fr:SETTINGS");
 
-  Localization::currentLanguage = [] { return std::string("en"); };
-  Localization::text = [](LKeys k) { return "en:" + enums::Name(k); };
-  Localization::onLanguageChanged.Invoke();
+  UILocalization::currentLanguage = [] { return std::string("en"); };
+  UILocalization::text = [](LKeys k) { return "en:" + enums::Name(k); };
+  UILocalization::onLanguageChanged.Invoke();
   EXPECT_FLOAT_EQ(label->fontSize, 40);
   EXPECT_EQ(label->text, "en:SETTINGS");
 }
