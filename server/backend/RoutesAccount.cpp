@@ -94,13 +94,11 @@ json BackendService::Login(const json& body) {
     throw ApiError(400, ErrorCode::TitleMismatch, "this server does not serve title '" + titleId + "'");
   }
   std::int64_t now = Now();
-  auto account = _store.Login(customId, create, RandomHex(8), now);
-  if (!account) throw ApiError(404, ErrorCode::AccountNotFound, "no account for this id; log in with createAccount");
-
   // The ticket goes to the player once; only its hash is kept.
   std::string ticket = RandomHex(32);
   std::int64_t expires = now + _config.sessionSeconds;
-  _store.CreateSession(Sha256Hex(ticket), account->playerId, expires);
+  auto account = _store.Login(customId, create, RandomHex(8), now, Sha256Hex(ticket), expires);
+  if (!account) throw ApiError(404, ErrorCode::AccountNotFound, "no account for this id; log in with createAccount");
 
   static std::atomic<std::int64_t> lastSweep{0};
   std::int64_t last = lastSweep.load();

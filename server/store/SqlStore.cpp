@@ -11,29 +11,38 @@ std::unique_ptr<Store> MakeSqlStore(std::unique_ptr<SqlPool> pool) {
 }
 
 std::optional<LoginResult> SqlStore::Login(const std::string& customId, bool create,
-                                           const std::string& candidateId, std::int64_t now) {
+                                           const std::string& candidateId, std::int64_t now,
+                                           const std::string& ticketHash, std::int64_t sessionExpires) {
   auto conn = _pool->Acquire();
   return InTransaction(*conn, [&](SqlConnection& c) -> std::optional<LoginResult> {
+    std::optional<LoginResult> result;
     // One statement finds the account and stamps the login, so two first logins of one
     // device at once still make one account.
-    auto rows = c.Query(
-        "UPDATE accounts SET last_login = $2 WHERE custom_id = $1 RETURNING player_id",
-        {customId, now});
+    auto rows = c.Query("UPDATE accounts SET last_login = $2 WHERE custom_id = $1 RETURNING player_id",
+                        {customId, now});
     if (!rows.empty()) {
-      return LoginResult{rows[0].Text(0), false};
+      result = LoginResult{rows[0].Text(0), false};
+    } else if (!create) {
+      return std::nullopt;
+    } else {
+      auto inserted = c.Query(
+          "INSERT INTO accounts (player_id, custom_id, created_at, last_login) "
+          "VALUES ($1, $2, $3, $3) ON CONFLICT (custom_id) DO NOTHING RETURNING player_id",
+          {candidateId, customId, now});
+      if (!inserted.empty()) {
+        c.Query("INSERT INTO currency (player_id, code, balance) VALUES ($1, 'CN', 0)", {candidateId});
+        result = LoginResult{candidateId, true};
+      } else {
+        auto found = c.Query("SELECT player_id FROM accounts WHERE custom_id = $1", {customId});
+        if (found.empty()) throw StoreError("store: account vanished during login");
+        result = LoginResult{found[0].Text(0), false};
+      }
     }
-    if (!create) return std::nullopt;
-    auto inserted = c.Query(
-        "INSERT INTO accounts (player_id, custom_id, created_at, last_login) "
-        "VALUES ($1, $2, $3, $3) ON CONFLICT (custom_id) DO NOTHING RETURNING player_id",
-        {candidateId, customId, now});
-    if (!inserted.empty()) {
-      c.Query("INSERT INTO currency (player_id, code, balance) VALUES ($1, 'CN', 0)", {candidateId});
-      return LoginResult{candidateId, true};
+    if (!ticketHash.empty()) {
+      c.Query("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES ($1, $2, $3)",
+              {ticketHash, result->playerId, sessionExpires});
     }
-    auto found = c.Query("SELECT player_id FROM accounts WHERE custom_id = $1", {customId});
-    if (found.empty()) throw StoreError("store: account vanished during login");
-    return LoginResult{found[0].Text(0), false};
+    return result;
   });
 }
 

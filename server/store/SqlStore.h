@@ -12,7 +12,8 @@ class SqlStore final : public Store {
   explicit SqlStore(std::unique_ptr<SqlPool> pool);
 
   std::optional<LoginResult> Login(const std::string& customId, bool create,
-                                   const std::string& candidateId, std::int64_t now) override;
+                                   const std::string& candidateId, std::int64_t now,
+                                   const std::string& ticketHash, std::int64_t sessionExpires) override;
   void CreateSession(const std::string& ticketHash, const std::string& playerId,
                      std::int64_t expiresAt) override;
   std::optional<std::string> SessionPlayer(const std::string& ticketHash, std::int64_t now) override;

@@ -61,9 +61,12 @@ class Store {
   virtual ~Store() = default;
 
   // Accounts and sessions.
-  // Finds the account of customId, or creates it with candidateId when create is set.
+  // Finds the account of customId, or creates it with candidateId when create is set, and
+  // opens a session for it (when ticketHash is not empty) in the same transaction.
   virtual std::optional<LoginResult> Login(const std::string& customId, bool create,
-                                           const std::string& candidateId, std::int64_t now) = 0;
+                                           const std::string& candidateId, std::int64_t now,
+                                           const std::string& ticketHash = "",
+                                           std::int64_t sessionExpires = 0) = 0;
   virtual void CreateSession(const std::string& ticketHash, const std::string& playerId,
                              std::int64_t expiresAt) = 0;
   virtual std::optional<std::string> SessionPlayer(const std::string& ticketHash,
