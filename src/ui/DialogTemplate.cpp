@@ -8,6 +8,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "ui/Dialog.h"
+#include "ui/UIStyleLibrary.h"
 #include "ui/UiLook.h"
 
 using platform::Ease;
@@ -20,11 +21,13 @@ using namespace UiLook;
 namespace {
 
 OvraUiFramework::UIButton* Button(const std::string& name, RectTransform* parent, Vector2 at,
-                                  platform::Color color, platform::Text*& label) {
+                                  platform::Color color, const char* style,
+                                  platform::Text*& label) {
   RectTransform* rt = Node(name, parent, {240, 78}, at);
   Plate(rt, color, 18, true);
   label = Label(name + "Label", rt, {220, 70}, {}, 30, kPaper, true);
   auto* b = rt->sceneObject()->AddComponent<OvraUiFramework::UIButton>();
+  b->style = OvraUiFramework::UIStyleLibrary::Shared().Button(style);
   b->_hasAnimationOnEnable = false;
   return b;
 }
@@ -86,9 +89,9 @@ SceneObject* BuildDialogOverlay(SceneObject* parent) {
   AnimatePanel(d->dialogPanelAnimator, panel);
   d->title = Label("Title", panel, {640, 64}, {0, 130}, 40, kInk, true);
   d->body = Label("Body", panel, {620, 150}, {0, 20}, 28);
-  d->okButton = Button("OkButton", panel, {0, -130}, kAccent, d->okButtonText);
-  d->yesButton = Button("YesButton", panel, {-140, -130}, kAccent, d->yesButtonText);
-  d->noButton = Button("NoButton", panel, {140, -130}, kWarn, d->noButtonText);
+  d->okButton = Button("OkButton", panel, {0, -130}, kAccent, "Primary", d->okButtonText);
+  d->yesButton = Button("YesButton", panel, {-140, -130}, kAccent, "Primary", d->yesButtonText);
+  d->noButton = Button("NoButton", panel, {140, -130}, kWarn, "Warning", d->noButtonText);
   RectTransform* cancel = Node("Cancel", panel, {56, 56}, {318, 168});
   Plate(cancel, kInk.WithAlpha(0.15f), 28);
   d->cancelButton = cancel->sceneObject();
@@ -100,7 +103,7 @@ SceneObject* BuildDialogOverlay(SceneObject* parent) {
   d->loadingWheel = Wheel(loading, d->loadingWheelAnimator)->sceneObject();
   d->loadingText = Label("Status", loading, {900, 60}, {0, -60}, 30, kPaper, true);
   platform::Text* cancelLabel = nullptr;
-  d->cancelLoadingButton = Button("CancelLoading", loading, {0, -170}, kWarn, cancelLabel);
+  d->cancelLoadingButton = Button("CancelLoading", loading, {0, -170}, kWarn, "Warning", cancelLabel);
 
   RectTransform* toast = Node("ToastLayer", root, {620, 76}, {0, -270});
   Plate(toast, kInk.WithAlpha(0.9f), 38, true);

@@ -5,6 +5,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "ui/DialogBox.h"
 #include "ui/DialogTemplate.h"
+#include "ui/UIStyleLibrary.h"
 #include "ui/UiLook.h"
 
 using platform::RectTransform;
@@ -23,6 +24,8 @@ OvraUiFramework::UIButton* MenuButton(RectTransform* parent, const std::string& 
   return b;
 }
 
+OvraUiFramework::UIStyleLibrary& Styles() { return OvraUiFramework::UIStyleLibrary::Shared(); }
+
 const char* const kNames[] = {"Ada", "Bruno", "Chiara", "Dmitri", "Elif", "Farah", "Gustav",
                               "Hana", "Ivo", "Jana", "Kofi", "Lena"};
 
@@ -35,10 +38,6 @@ void SampleFriendCell::UpdateContent(const SampleFriend& item) {
 }
 
 void SampleScene::Build() {
-  _primary.styles[0] = {nullptr, kAccent, kInk.WithAlpha(0.3f), kAccent.WithAlpha(0.7f), 84, 0.5f,
-                        AudioClips::ButtonTap};
-  _secondary.styles[0] = {nullptr, kInk.WithAlpha(0.75f), kInk.WithAlpha(0.3f), kInk, 84, 0.5f,
-                          AudioClips::ButtonTap};
   auto& scenes = platform::SceneManager::Current();
   scenes.BeginBatch();
   RectTransform* canvas = RectTransform::Create("Canvas");
@@ -64,10 +63,10 @@ void SampleScene::BuildMenu(RectTransform* canvas) {
   RectTransform* column = Node("Column", rt, {420, 600}, {-330, 0});
   Label("Title", column, {420, 90}, {0, 220}, 64, kGold, true)->text = "VELMORA";
   Label("Tag", column, {420, 40}, {0, 160}, 24, kPaper)->text = "Ten phases. One winner.";
-  MenuButton(column, "Play offline", {0, 60}, &_primary);
-  MenuButton(column, "Play online", {0, -40}, &_primary);
-  MenuButton(column, "Friends", {0, -140}, &_secondary);
-  MenuButton(column, "Settings", {0, -240}, &_secondary);
+  MenuButton(column, "Play offline", {0, 60}, Styles().Button("Primary"));
+  MenuButton(column, "Play online", {0, -40}, Styles().Button("Primary"));
+  MenuButton(column, "Friends", {0, -140}, Styles().Button("Secondary"));
+  MenuButton(column, "Settings", {0, -240}, Styles().Button("Secondary"));
   _controller->screens.push_back(screen);
 }
 

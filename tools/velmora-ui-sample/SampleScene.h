@@ -40,6 +40,4 @@ class SampleScene {
 
   SampleController* _controller = nullptr;
   SampleFriendList* _list = nullptr;
-  OvraUiFramework::UIButtonStyle _primary;
-  OvraUiFramework::UIButtonStyle _secondary;
 };
