@@ -123,6 +123,7 @@ TEST(SoundManagerTest, EveryClipHasAGeneratedFile) {
     EXPECT_TRUE(std::filesystem::exists(path)) << path;
     EXPECT_GT(std::filesystem::file_size(path), 44u) << path;
   }
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root) / "assets/Music/BackgroundMusic.wav"));
   EXPECT_EQ(AudioClipResourcePath(AudioClips::Slide), "FX/Slide");
   EXPECT_EQ(AudioClipResourcePath(static_cast<AudioClips>(99)), std::nullopt);
 }

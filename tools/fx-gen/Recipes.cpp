@@ -75,4 +75,25 @@ const std::vector<Recipe>& Recipes() {
   return recipes;
 }
 
+MusicRecipe BackgroundMusic() {
+  // C, A minor, F, G at 96 beats a minute; each chord lasts one bar of four beats.
+  constexpr double beat = 60.0 / 96;
+  const double chords[4][3] = {{C4, E4, G4}, {A4, C5, E5}, {F4, A4, C5}, {G4, 493.88, D4 * 2}};
+  const double roots[4] = {C4 / 2, A4 / 4, F4 / 2, G4 / 2};
+  std::vector<Tone> tones;
+  for (int bar = 0; bar < 8; ++bar) {
+    const auto& chord = chords[bar % 4];
+    const double at = bar * 4 * beat;
+    for (double f : chord) {
+      tones.push_back({Wave::Triangle, at, 4 * beat, f, f, 0.3, 0, 0.16});  // pad
+    }
+    tones.push_back({Wave::Sine, at, 4 * beat, roots[bar % 4], roots[bar % 4], 0.02, 1.6, 0.5});
+    for (int step = 0; step < 8; ++step) {  // plucked eighths over the chord
+      const double f = chord[(step * 2 + bar) % 3] * (step % 4 == 3 ? 2 : 1);
+      tones.push_back({Wave::Bell, at + step * beat / 2, beat, f, f, 0.003, 0.25, 0.22});
+    }
+  }
+  return {"BackgroundMusic", tones, 11025};
+}
+
 }  // namespace fxgen

@@ -17,4 +17,12 @@ struct Recipe {
 
 const std::vector<Recipe>& Recipes();
 
+// The menu and table music: a calm loop of four chords, twice, made at a low rate.
+struct MusicRecipe {
+  std::string_view name;
+  std::vector<Tone> tones;
+  int rate;
+};
+MusicRecipe BackgroundMusic();
+
 }  // namespace fxgen

@@ -1,4 +1,5 @@
-// Writes the game's sound effects as WAV files: velmora-fx-gen [output-folder] (default assets/FX).
+// Writes the game's sound as WAV files: velmora-fx-gen [assets-folder] (default assets) makes
+// FX/<name>.wav for every effect and Music/BackgroundMusic.wav.
 // Effects are synthesized; the spoken lines come from espeak-ng when it is installed, else a
 // short melody stands in for them.
 #include <spawn.h>
@@ -43,8 +44,10 @@ std::optional<fxgen::Sound> Speak(std::string_view line, const std::filesystem::
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path out = argc > 1 ? argv[1] : "assets/FX";
+  const std::filesystem::path assets = argc > 1 ? argv[1] : "assets";
+  const std::filesystem::path out = assets / "FX";
   std::filesystem::create_directories(out);
+  std::filesystem::create_directories(assets / "Music");
   int failures = 0;
   for (const auto& member : enums::kTable<AudioClips>.declared) {
     const std::string_view name = member.name;
@@ -71,6 +74,16 @@ int main(int argc, char** argv) {
       continue;
     }
     std::cout << path.string() << "  " << sound->samples.size() * 1000 / sound->rate << " ms\n";
+  }
+  const auto music = fxgen::BackgroundMusic();
+  auto song = fxgen::Render(music.tones, music.rate);
+  fxgen::Finish(song);
+  const auto songPath = assets / "Music" / (std::string(music.name) + ".wav");
+  if (!fxgen::WriteWav(songPath.string(), song)) {
+    std::cerr << "fx-gen: could not write " << songPath << "\n";
+    ++failures;
+  } else {
+    std::cout << songPath.string() << "  " << song.samples.size() * 1000 / song.rate << " ms\n";
   }
   return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
