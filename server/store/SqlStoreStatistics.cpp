@@ -69,17 +69,16 @@ std::vector<LeaderboardEntry> SqlStore::Leaderboard(const std::string& name, std
 std::optional<int> SqlStore::Position(const std::string& playerId, const std::string& name,
                                       std::int64_t version) {
   auto conn = _pool->Acquire();
-  auto rows = conn->Query(
-      "SELECT COUNT(*) FROM statistics o, statistics me "
-      "WHERE me.player_id = $1 AND me.name = $2 AND me.version = $3 "
-      "AND o.name = $2 AND o.version = $3 AND (o.value > me.value OR (o.value = me.value AND "
-      "(o.updated_at < me.updated_at OR (o.updated_at = me.updated_at AND o.player_id < me.player_id))))",
-      {playerId, name, version});
   auto mine = conn->Query(
-      "SELECT 1 FROM statistics WHERE player_id = $1 AND name = $2 AND version = $3",
+      "SELECT value, updated_at FROM statistics WHERE player_id = $1 AND name = $2 AND version = $3",
       {playerId, name, version});
   if (mine.empty()) return std::nullopt;
-  return static_cast<int>(rows.at(0).Int(0));
+  // Those ahead in the board's order: a higher value, or the same one reached earlier.
+  auto ahead = conn->Query(
+      "SELECT COUNT(*) FROM statistics WHERE name = $1 AND version = $2 AND (value > $3 OR "
+      "(value = $3 AND (updated_at < $4 OR (updated_at = $4 AND player_id < $5))))",
+      {name, version, mine[0].Int(0), mine[0].Int(1), playerId});
+  return static_cast<int>(ahead.at(0).Int(0));
 }
 
 std::vector<LeaderboardEntry> SqlStore::FriendsLeaderboard(const std::string& playerId,
