@@ -100,12 +100,12 @@ std::string DecryptAdID(const std::string& id) {
   return DecryptUtf16Base64(id, AdCipherSettings::Load());
 }
 
-void Log(std::string_view message, std::source_location where) {
+void Log(std::string_view message, const char* memberName, int sourceLineNumber) {
   std::string text = "\n\n";
   text.append(message);
   text += " : => member name: ";
-  text += where.function_name();
-  text += " : => source line number: " + std::to_string(where.line()) + "\n";
+  text += memberName;
+  text += " : => source line number: " + std::to_string(sourceLineNumber) + "\n";
   platform::Log::Debug(text);
 }
 

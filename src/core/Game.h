@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -140,7 +139,9 @@ std::string ADSDECRYPTKEY();
 std::string DecryptAdID(const std::string& id);
 
 // Writes a message with its calling site to the log.
-void Log(std::string_view message, std::source_location where = std::source_location::current());
+// The calling site comes from the compiler (both compilers of the build know these builtins).
+void Log(std::string_view message, const char* memberName = __builtin_FUNCTION(),
+         int sourceLineNumber = __builtin_LINE());
 
 // There is no collector to drive; kept so scene loads read as they do on every platform.
 inline void GCCollect() {}

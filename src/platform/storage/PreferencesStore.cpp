@@ -81,8 +81,9 @@ bool PreferencesStore::Save() {
   if (!_dirty) return true;
   nlohmann::json doc = nlohmann::json::object();
   for (const char* group : kGroups) doc[group] = nlohmann::json::object();
-  for (const auto& [key, value] : _values) {
-    std::visit([&](const auto& v) { doc[kGroups[value.index()]][key] = v; }, value);
+  for (const auto& entry : _values) {
+    nlohmann::json& group = doc[kGroups[entry.second.index()]];
+    std::visit([&](const auto& v) { group[entry.first] = v; }, entry.second);
   }
   if (!WriteFileAtomically(_path, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace))) return false;
   _dirty = false;
