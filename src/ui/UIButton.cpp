@@ -13,6 +13,8 @@ using platform::Tweener;
 using platform::Vector2;
 using platform::Vector3;
 
+bool UIFramework::MayRestyle() { return Game::modifyUIWhilePlaying; }
+
 namespace {
 constexpr float kHalfAlpha = 0.5f;
 constexpr double kPopInDelay = 0.1;
@@ -21,6 +23,7 @@ constexpr double kPopInDelay = 0.1;
 void UIButton::Awake() {
   if (!myRect) myRect = GetComponent<platform::RectTransform>();
   if (!buttonSprite) buttonSprite = GetComponent<platform::Image>();
+  if (!layoutElement) layoutElement = GetComponent<platform::LayoutElement>();
   if (myRect) defaultScale = myRect->localScale();
   DefineMethod("TriggerClick", [this] { TriggerClick(); });
   UpdateGraphic();
@@ -58,6 +61,10 @@ void UIButton::UpdateGraphic() {
   defaultColor = buttonSprite->color;
   buttonSprite->sprite = entry->sprite;
   UpdateButtonState();
+  if (layoutElement && myRect) {
+    layoutElement->minWidth = myRect->rect().width;
+    layoutElement->minHeight = static_cast<float>(entry->buttonHeight);
+  }
 }
 
 void UIButton::UpdateButtonState() {

@@ -6,6 +6,7 @@
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -24,6 +25,9 @@ class UIFramework : public platform::Component {
 
  protected:
   void Awake() override { UpdateUI(); }
+  // Styles are applied when a widget starts or is enabled; only a game that allows it restyles
+  // widgets that already run.
+  static bool MayRestyle();
 };
 
 // A button with the skin's look: it shrinks and tints while pressed and raises its click 0.2 s
@@ -43,6 +47,7 @@ class UIButton : public UIFramework,
   std::function<void()> onButtonPressAction;
   platform::Image* buttonSprite = nullptr;
   platform::RectTransform* myRect = nullptr;
+  platform::LayoutElement* layoutElement = nullptr;
   bool _hasAnimationOnEnable = true;
 
   ButtonState state() const { return _state; }
@@ -50,6 +55,9 @@ class UIButton : public UIFramework,
   void SwapStyle(const UIButtonStyle* newStyle);
   void PlaySound();
   void TriggerClick();
+  void UpdateUI() override {
+    if (MayRestyle()) UpdateGraphic();
+  }
 
   void OnPointerUp(platform::PointerEventData& e) override;
   void OnPointerEnter(platform::PointerEventData&) override { pointerInsideTheButton = true; }

@@ -13,6 +13,10 @@ class UIImage : public UIFramework {
   bool overrideSprite = false;
   platform::Image* sprite = nullptr;
 
+  void UpdateUI() override {
+    if (MayRestyle()) Apply();
+  }
+
  protected:
   void OnEnable() override { Apply(); }
   void Start() override { Apply(); }

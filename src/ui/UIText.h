@@ -19,6 +19,9 @@ class UIText : public UIFramework {
 
   bool hasInspectorLocalization() const { return overrideLocalization; }
   void RefreshFonts();
+  void UpdateUI() override {
+    if (MayRestyle()) ApplyStyle();
+  }
   // The size the font size rule gives for the current language.
   static float LocalizedSize(float styleSize);
 
