@@ -1,6 +1,7 @@
 #pragma once
 
 #include "match/Card.h"
+#include "match/SaveList.h"
 #include "platform/Event.h"
 
 namespace Velmora {
@@ -40,6 +41,10 @@ class Deck {
 
   template <class Self, class V>
   static void Fields(Self& self, V& v) {
+    if (SaveListScope::Active()) {
+      SaveFields(self, v);
+      return;
+    }
     v("_cards", self._cards);
   }
   // The offline save also keeps the id counter.

@@ -9,6 +9,7 @@
 #include "match/Card.h"
 #include "match/LastMove.h"
 #include "match/PlayerProfileCC.h"
+#include "match/SaveList.h"
 #include "platform/Cancellation.h"
 #include "platform/Event.h"
 #include "platform/Task.h"
@@ -20,6 +21,7 @@ struct ShareResult;
 struct MeldSearchResult;
 struct PhaseSearchResult;
 class VelmoraGame;
+struct PUNBuildPilesSyncMessage;
 namespace Testing {
 struct PlayerAccess;
 }
@@ -27,8 +29,9 @@ struct PlayerAccess;
 // One seat of a match: the local human, a remote human or a computer player. Its definitions
 // are split by concern: Player.cpp (record, profile, state), PlayerHand.cpp (hand and draws),
 // PlayerTurn.cpp (turn cycle), PlayerTimer.cpp (online turn timer), PlayerBuildPiles.cpp
-// (phase checks and wild rules), PlayerComputer*.cpp (the computer player).
-class Player {
+// (phase checks and wild rules), PlayerMoves.cpp (drops, piles, hits, end of hand),
+// PlayerComputer*.cpp (the computer player).
+class Player : public std::enable_shared_from_this<Player> {
  public:
   static constexpr int PLAYERTURNTIMER = 40;
 
@@ -143,6 +146,28 @@ class Player {
   // Pile 0 or 1 (live); null for any other index.
   CardList* GetBuildPile(int buildPileIndex);
 
+  // --- moves (PlayerMoves.cpp): drops, piles, hits, end of hand
+  // False when the drop was refused before anything moved (card not in the hand, no such
+  // pile, a wild that could stand for no rank).
+  bool OnPlayerValidDrop(CellType dropCellType, int dropCellID, const CardPtr& card,
+                         CardDragSourceType cardDragSourceType, DropCellSides dropCellSide,
+                         PlayerType playerDroppedOn, bool endTurnWithSkipCardDrop);
+  void MoveCardToDiscardPile(const CardPtr& card);
+  void OnValidBuildPileDrop(const CardPtr& card, int buildCellID, CardDragSourceType cardDragSourceType,
+                            DropCellSides dropCellSide, PlayerType playerDroppedOn);
+  platform::Task<> CheckIfBuildPileCompletedWithDelay(int buildCellID, double delay, CancellationToken token);
+  void RecheckIfBuildPileCompletedWithDelay(bool didDisconnect);
+  void CompletedCurrentPhase();
+  void CancelBuildPileDrop();
+  // False, with the card handed back to the hitter, when the pile refuses the card.
+  bool OnOppPlayerHitMe(const CardPtr& card, int buildPileIndex, DropCellSides dropCellSide, Player* playerWhoHit);
+  void SyncBuildPilesWithOtherPlayers();
+  void OnSyncBuildPiles(const PUNBuildPilesSyncMessage& buildPiles);
+  PUNBuildPilesSyncMessage GetBuildPiles(int playerIndex) const;
+  platform::Task<> CompletedHandMoveToNextPhase(double delay, CancellationToken token);
+  void CompletedHandMoveToNextPhase();
+  void EndCurrentPhase();
+
   // --- computer player: judgement (PlayerComputerAnalysis.cpp, PlayerComputerSearch.cpp,
   // PlayerComputerDiscard.cpp) and turn (PlayerComputerTurn.cpp)
   bool IsCardUseful(const CardPtr& card);
@@ -172,6 +197,10 @@ class Player {
 
   template <class Self, class V>
   static void Fields(Self& self, V& v) {
+    if (SaveListScope::Active()) {
+      SaveFields(self, v);
+      return;
+    }
     v("_playerProfile", self._playerProfile);
     v("_playerType", self._playerType);
     v("_playerName", self._playerName);
@@ -232,6 +261,10 @@ class Player {
   platform::Task<> TurnStartStep(CancellationToken token);
   platform::Task<> TimedAutoPlay(CancellationToken timerToken, CancellationToken turnToken);
   void ApplyDrawFirstRule();
+  bool IsDropAcceptable(CellType dropCellType, int dropCellID, const CardPtr& card,
+                        DropCellSides dropCellSide, PlayerType playerDroppedOn) const;
+  CardPtr TakeFromHand(int uniqueID);
+  void SendMove(CellType cellType, int cellID, const CardPtr& card, CardDragSourceType source, DropCellSides side);
   // The seat is played on this device: the local human, or a computer seat offline or here
   // on the master client.
   bool IsDrivenHere() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "match/CardTypes.h"
 
@@ -9,6 +10,9 @@ namespace Velmora {
 class Deck;
 class Player;
 class VelmoraGame;
+struct PUNMoveMessage;
+struct PUNBuildPilesSyncMessage;
+struct PUNOnOpponentHit;
 
 // Event codes of the room protocol (3 and 14 are unused).
 enum class PunEvents : std::uint8_t {
@@ -68,6 +72,25 @@ class RoomPort {
   virtual void SendNewGamePhase(const VelmoraGame& /*game*/) {}
   // Drops the pending check of a turn end after a master-client switch.
   virtual void CancelTurnEndCheck() {}
+
+  // ON_VALID_DROP to the others, sendDelay seconds from now (the record's JSON made then).
+  virtual void OnValidDrop(const PUNMoveMessage& /*move*/, double /*sendDelay*/) {}
+  // SYNC_BUILD_PILES to the others.
+  virtual void SendBuildPilesToOtherPlayers(const PUNBuildPilesSyncMessage& /*piles*/) {}
+  // ON_LOCALPLAYER_HIT_OPP to the others.
+  virtual void OnOppPlayerHitByLocalPlayer(const PUNOnOpponentHit& /*hit*/) {}
+  // The player confirmed his phase: toast, then ON_PLAYER_COMPLETED_PHASE to all.
+  virtual void CompletedCurrentPhase(Player& /*player*/) {}
+  // The player emptied his hand: ON_PLAYER_COMPLETED_HAND to all.
+  virtual void CompleteCurrentPhaseAndCreateNewPhase(Player& /*player*/) {}
+
+  // Starting an online match from the game scene.
+  virtual void JoinRoom(const std::string& /*roomName*/) {}
+  virtual void JoinRandomRoom() {}
+  virtual void ResetEventsReceived() {}
+  virtual void SendStartPrivateGameMessage() {}
+  virtual void RestartPrivateGame() {}
+  virtual void RestartOnlineRandomGame() {}
 };
 
 }  // namespace Velmora

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/LKeys.h"
 #include "match/Card.h"
 
 namespace Velmora {
@@ -70,6 +72,7 @@ class SceneControllerPort {
   virtual void SetPhasePanelShowing(bool /*showing*/) {}
   virtual bool IsPhasePanelShowing() const { return false; }
   virtual void ShowGameOverScreen() {}
+  virtual void OnAppPause(bool /*paused*/) {}
 };
 
 // Toasts and dialogs the match raises.
@@ -77,6 +80,8 @@ class DialogPort {
  public:
   virtual ~DialogPort() = default;
   virtual void ShowToastMessage(std::string_view /*text*/, float /*seconds*/) {}
+  // The localized text of a key (its token until the sheet is there).
+  virtual std::string LocalizedText(LKeys key) { return enums::Name(key); }
   virtual void HideLoadingScreen() {}
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/Game.h"
 #include "match/MatchContext.h"
+#include "match/VelmoraGameManager.h"
 #include "match/Text.h"
 #include "platform/Log.h"
 
@@ -234,6 +235,9 @@ std::string VelmoraGame::Validate() const {
     if (!seat) return Format("seat {0} is empty", i);
     if (seat->id() != i) return Format("seat {0} carries id {1}", i, seat->id());
     if (!IsValidPhase(seat->currentGamePhase())) return Format("seat {0} has an unknown phase", i);
+    if (seat->playerType() != PlayerType::LocalPlayer && seat->playerType() != PlayerType::Opponent) {
+      return Format("seat {0} has an unknown player type", i);
+    }
     if (!IsValidRank(seat->lastDroppedCardRank()) || !IsValidCellType(seat->lastDroppedDropCellType())) {
       return Format("seat {0} has an unknown last drop", i);
     }
@@ -247,6 +251,67 @@ std::string VelmoraGame::Validate() const {
 std::string VelmoraGame::ToString() const {
   return Format("Game totalPlayersCount {0} playMode {1} testingGame {2}", totalPlayersCount, _playMode,
                 testingGame);
+}
+
+}  // namespace Velmora
+
+namespace Velmora {
+
+std::optional<PUNBuildPilesSyncMessage> VelmoraGame::GetBuildPilesOfPlayer(int id) const {
+  Player* seat = FindPlayerWithID(id);
+  if (!seat) return std::nullopt;
+  return seat->GetBuildPiles(id);
+}
+
+bool VelmoraGame::BeginHandEnd() {
+  if (_isGameOver || _handEndSerial == _handSerial) return false;
+  _handEndSerial = _handSerial;
+  return true;
+}
+
+void VelmoraGame::GameOver() {
+  if (_isGameOver) return;
+  _isGameOver = true;
+  CancelSetNextPlayerTurn();
+  _turnEndSubscription.Reset();
+  if (VelmoraGameManager* manager = Ctx::Manager()) manager->OnGameOver();
+}
+
+void VelmoraGame::OnNetworkPlayerTurnBegin(int playerID) {
+  Player* current = currentPlayer();
+  if (!current || current->id() != playerID) {
+    platform::Log::Warning(Format("Turn begin for seat {0} while seat {1} holds the turn; ignored", playerID,
+                                  current ? current->id() : -1));
+    return;
+  }
+  for (const PlayerPtr& seat : _players) {
+    if (seat->id() != playerID) seat->SetPlayedCurrentTurn(false);
+  }
+  current->InvokeOnTurnBegin();
+}
+
+void VelmoraGame::OnNetworkPlayerTurnEnd(int playerID) {
+  Player* current = currentPlayer();
+  if (!current || current->id() != playerID) {
+    platform::Log::Warning(Format("Turn end for seat {0} while seat {1} holds the turn; ignored", playerID,
+                                  current ? current->id() : -1));
+    return;
+  }
+  current->SetPlayedCurrentTurn(true);
+  current->SetTurnStarted(false);
+  current->SetDidTakeCardInMyTurn(false);
+  current->SetDidDropCardOnDiscardPileInMyTurn(false);
+  current->InvokeOnTurnEnd();
+}
+
+void VelmoraGame::SyncBuildPiles(const PUNBuildPilesSyncMessage& piles) {
+  Player* current = currentPlayer();
+  if (!current || current->id() != piles.playerID) {
+    platform::Log::Warning(Format("Build piles of seat {0} arrived while seat {1} holds the turn; ignored",
+                                  piles.playerID, current ? current->id() : -1));
+    return;
+  }
+  current->OnSyncBuildPiles(piles);
 }
 
 }  // namespace Velmora

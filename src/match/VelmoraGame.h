@@ -7,6 +7,7 @@
 
 #include "core/GameTypes.h"
 #include "match/Deck.h"
+#include "match/MatchMessages.h"
 #include "match/Player.h"
 #include "platform/Cancellation.h"
 #include "platform/Event.h"
@@ -60,6 +61,9 @@ class VelmoraGame {
   // The seat at index, or null for an index without a seat.
   Player* SeatAt(int index) const;
 
+  // A snapshot of that seat's piles (the cards shared), or none for an unknown seat.
+  std::optional<PUNBuildPilesSyncMessage> GetBuildPilesOfPlayer(int id) const;
+
   // --- deck and discard pile
   CardPtr GetTopCardFromDeck(bool getAndRemove);
   bool ExistsInDeck(int uniqueID) const;
@@ -96,6 +100,18 @@ class VelmoraGame {
   void OnPhaseCompleteInOfflineGame(Player* completedPlayer);
   void AddCardsToHandForTesting();
   std::vector<Player*> GetPlayersInWinningOrder();
+
+  // The end of the current hand may begin: false when it already has (one emptied hand ends
+  // the hand once) or the match is over.
+  bool BeginHandEnd();
+  // The tenth phase is down: no more turns or saves; the game over is raised once.
+  void GameOver();
+  bool isGameOver() const { return _isGameOver; }
+
+  // Room records about a seat's turn, applied to the seat they name when it holds the turn.
+  void OnNetworkPlayerTurnBegin(int playerID);
+  void OnNetworkPlayerTurnEnd(int playerID);
+  void SyncBuildPiles(const PUNBuildPilesSyncMessage& piles);
   void CancelAsyncTasks();
   void Dispose();
 
@@ -139,6 +155,10 @@ class VelmoraGame {
   bool _isNewGame = false;
   bool _useGameTimer = false;
   std::optional<platform::CancellationTokenSource> setNextPlayerTurnCancelToken;
+  int _handSerial = 0;
+  int _handEndSerial = -1;
+  int _handClosedSerial = -1;
+  bool _isGameOver = false;
   platform::Subscription _turnEndSubscription;
 };
 

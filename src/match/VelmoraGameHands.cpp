@@ -127,22 +127,26 @@ void VelmoraGame::LoadOfflineGame() {
 void VelmoraGame::OnHandCompleteInOfflineGame(Player* completedPlayer) {
   if (!completedPlayer) return;
   if (completedPlayer->currentGamePhase() == kLastPhase) {
-    if (VelmoraGameManager* manager = Ctx::Manager()) manager->ShowGameOverScreen();
+    GameOver();
     return;
   }
   CreateNewPhase(completedPlayer);
 }
 
 void VelmoraGame::OnPhaseCompleteInOfflineGame(Player* completedPlayer) {
-  if (completedPlayer && completedPlayer->currentGamePhase() == kLastPhase) {
-    if (VelmoraGameManager* manager = Ctx::Manager()) manager->ShowGameOverScreen();
-  }
+  if (completedPlayer && completedPlayer->currentGamePhase() == kLastPhase) GameOver();
 }
 
 void VelmoraGame::CreateNewPhase(Player* completedPlayer) {
+  if (_isGameOver) return;
+  if (completedPlayer && _handClosedSerial == _handSerial) {
+    platform::Log::Info("The hand has already ended; a second request is ignored");
+    return;
+  }
   _discardPile.clear();
   _isNewGame = false;
   if (!completedPlayer) return;
+  _handClosedSerial = _handSerial;
   const CardRank lastDropped = completedPlayer->lastDroppedCardRank();
   for (const PlayerPtr& seat : _players) seat->EndPlayerCurrentPhase();
   Ctx::Table().ClearCurrentPhase(totalPlayersCount);
@@ -162,6 +166,7 @@ void VelmoraGame::CreateNewPhase(Player* completedPlayer) {
 }
 
 void VelmoraGame::_CreateNewPhase() {
+  ++_handSerial;
   deck = PrepareDeck(1, Game::shuffleDeck, false);
   DealFirstDiscard();
   if (testingGame) {

@@ -2,11 +2,15 @@
 
 #include "core/Game.h"
 #include "match/MatchContext.h"
+#include "match/OfflineSave.h"
 #include "platform/Log.h"
 
 namespace Velmora {
 
 namespace {
+constexpr double kCreateGameDelay = 0.5;
+constexpr double kRestoreSettleDelay = 1.2;
+constexpr double kNetworkLoadingHideDelay = 0.5;
 constexpr double kFadeCoverTime = 1.0;
 constexpr double kPhasePanelDelay = 0.3;
 }  // namespace
@@ -36,17 +40,98 @@ Player* VelmoraGameManager::localPlayer() const {
   return Game::isOnlineGame() ? game->networkLocalPlayer() : game->offlineLocalPlayer();
 }
 
+void VelmoraGameManager::Start() {
+  After(kCreateGameDelay, [this] { CreateGame(); });
+}
+
+void VelmoraGameManager::OnApplicationPause(bool paused) { Ctx::Scene().OnAppPause(paused); }
+
+void VelmoraGameManager::CreateGame() {
+  RoomPort& room = Ctx::Room();
+  switch (Game::playMode()) {
+    case PlayModes::OnlinePrivate:
+      if (Game::joiningPrivatePushNotificationGameFromGameScene && Game::acceptingInvite) {
+        room.JoinRoom(Game::roomCodeForInvitedGame);
+        room.ResetEventsReceived();
+      } else if (!Game::isNewGame) {
+        room.ResetEventsReceived();
+        if (room.IsMasterClient()) room.RestartPrivateGame();
+      } else if (room.IsMasterClient()) {
+        room.SendStartPrivateGameMessage();
+      }
+      return;
+    case PlayModes::OnlineRandom:
+      if (Game::isNewGame) {
+        Game::totalPlayers = 4;
+        room.JoinRandomRoom();
+      } else {
+        room.ResetEventsReceived();
+        if (room.IsMasterClient()) room.RestartOnlineRandomGame();
+      }
+      return;
+    case PlayModes::Offline:
+      break;
+  }
+  if (!Game::saveLoadedGame) {
+    CreateOfflineGame();
+    return;
+  }
+  LoadOfflineGame();
+  After(kRestoreSettleDelay, [] {
+    Game::saveLoadedGame = false;
+    Ctx::Dialogs().HideLoadingScreen();
+  });
+}
+
+void VelmoraGameManager::StartNewMatch(PlayModes mode) {
+  if (mode != PlayModes::Offline) Ctx::Sound().PlayOneShot(AudioClips::VoiceLetsPlay, 1.0f);
+  Game::SetGameMode(mode);
+  DestroyGameInstance();
+  game = std::make_shared<VelmoraGame>(Game::totalPlayers, mode, Game::testingGame, 1, Game::useMultiplayerTimer);
+  game->CreateGame();
+}
+
 void VelmoraGameManager::CreateOfflineGame() {
   Game::useMultiplayerTimer = false;
-  Game::SetGameMode(PlayModes::Offline);
-  DestroyGameInstance();
-  game = std::make_shared<VelmoraGame>(Game::totalPlayers, PlayModes::Offline, Game::testingGame, 1,
-                                       Game::useMultiplayerTimer);
-  game->CreateGame();
+  StartNewMatch(PlayModes::Offline);
   Ctx::Dialogs().HideLoadingScreen();
 }
 
+void VelmoraGameManager::CreateOnlineRandomGame() {
+  Game::useMultiplayerTimer = true;
+  StartNewMatch(PlayModes::OnlineRandom);
+}
+
+void VelmoraGameManager::CreateOnlinePrivateGame() { StartNewMatch(PlayModes::OnlinePrivate); }
+
+void VelmoraGameManager::LoadOfflineGame() {
+  if (!Game::useSaveGameFeature) return;
+  std::string error;
+  std::shared_ptr<VelmoraGame> loaded = OfflineSave::Read(error);
+  if (!loaded) {
+    // Never an empty table: a save that can't be used gives way to a new match.
+    platform::Log::Warning("The saved match can't be resumed (" + error + "); starting a new match");
+    CreateOfflineGame();
+    return;
+  }
+  Game::totalPlayers = loaded->totalPlayers();
+  for (const PlayerPtr& seat : loaded->players()) seat->RestWildCardsInhand();
+  CreateLoadedGame(std::move(loaded));
+}
+
+void VelmoraGameManager::LoadNetworkGame(std::shared_ptr<VelmoraGame> networkGame) {
+  After(kNetworkLoadingHideDelay, [] { Ctx::Dialogs().HideLoadingScreen(); });
+  CreateLoadedGame(std::move(networkGame));
+  Ctx::Sound().PlayOneShot(AudioClips::VoiceLetsPlay, 1.0f);
+}
+
+void VelmoraGameManager::LoadGameUIForNetworkPlayers(VelmoraGame& match, bool isNextPhase, bool showPhaseDialog) {
+  PrepareGameUI(match.players(), isNextPhase, showPhaseDialog);
+  Ctx::Table().LoadGameUI(match);
+}
+
 void VelmoraGameManager::CreateLoadedGame(std::shared_ptr<VelmoraGame> loadedGame) {
+  if (!loadedGame) return;
   if (Game::playMode() == PlayModes::Offline) Ctx::Dialogs().HideLoadingScreen();
   DestroyGameInstance();
   game = std::move(loadedGame);
@@ -75,7 +160,29 @@ void VelmoraGameManager::DestroyGameInstance() {
   Game::GCCollect();
 }
 
-void VelmoraGameManager::SaveOfflineGameToDisk() {}
+void VelmoraGameManager::SaveOfflineGameToDisk() {
+  if (!Game::useSaveGameFeature || Game::playMode() != PlayModes::Offline || !game || game->isGameOver()) return;
+  if (!OfflineSave::Write(*game)) platform::Log::Warning("The offline match could not be saved");
+}
+
+void VelmoraGameManager::DeleteSaveFile() { OfflineSave::Delete(); }
+
+void VelmoraGameManager::OnGameOver() {
+  if (Game::playMode() == PlayModes::Offline) DeleteSaveFile();
+  ShowGameOverScreen();
+}
+
+void VelmoraGameManager::SyncBuildPiles(const PUNBuildPilesSyncMessage& record) const {
+  if (game) game->SyncBuildPiles(record);
+}
+
+void VelmoraGameManager::RecheckIfBuildPileCompletedWithDelay(bool didDisconnect) const {
+  if (Player* local = localPlayer()) local->RecheckIfBuildPileCompletedWithDelay(didDisconnect);
+}
+
+std::optional<PUNBuildPilesSyncMessage> VelmoraGameManager::GetBuildPilesOfPlayer(int playerIndex) const {
+  return game ? game->GetBuildPilesOfPlayer(playerIndex) : std::nullopt;
+}
 
 std::vector<Player*> VelmoraGameManager::GetAllOpponentsWhoFinishedCurrentPhase() const {
   return game ? game->GetAllOpponentsWhoFinishedCurrentPhase() : std::vector<Player*>{};

@@ -22,12 +22,27 @@ class VelmoraGameManager {
   VelmoraGame* gameInstance() const { return game.get(); }
   const std::shared_ptr<VelmoraGame>& gameShared() const { return game; }
 
+  // --- life of the component
+  // Starts the match for the chosen play mode half a second later.
+  void Start();
+  void OnApplicationPause(bool paused);
+  void OnApplicationQuit() { DestroyGameInstance(); }
+
   // --- match control
+  void CreateGame();
   void CreateOfflineGame();
+  void CreateOnlineRandomGame();
+  void CreateOnlinePrivateGame();
+  void LoadOfflineGame();
+  void LoadNetworkGame(std::shared_ptr<VelmoraGame> networkGame);
+  void LoadGameUIForNetworkPlayers(VelmoraGame& game, bool isNextPhase, bool showPhaseDialog);
   void CreateLoadedGame(std::shared_ptr<VelmoraGame> loadedGame);
   void PrepareGameUI(const std::vector<PlayerPtr>& players, bool isNextPhase, bool showPhaseDialog);
   void DestroyGameInstance();
   void SaveOfflineGameToDisk();
+  void DeleteSaveFile();
+  // The match is over: the offline save goes, then the game-over screen.
+  void OnGameOver();
 
   // --- facade over the match
   int remainingCardsInDeck() const { return game ? game->remainingCardsInDeck() : -1; }
@@ -55,10 +70,14 @@ class VelmoraGameManager {
   void OnPhaseCompleteInOfflineGame(Player* completedPlayer) const;
   void SyncDeck() const;
   void ShowGameOverScreen() const;
+  void SyncBuildPiles(const PUNBuildPilesSyncMessage& record) const;
+  void RecheckIfBuildPileCompletedWithDelay(bool didDisconnect) const;
+  std::optional<PUNBuildPilesSyncMessage> GetBuildPilesOfPlayer(int playerIndex) const;
 
  private:
   // A delayed call of this component; dropped with it.
   void After(double seconds, std::function<void()> fn);
+  void StartNewMatch(PlayModes mode);
   static platform::Task<> CallAfter(double seconds, std::function<void()> fn, platform::CancellationToken token);
 
   std::shared_ptr<VelmoraGame> game;

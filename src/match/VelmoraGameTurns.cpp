@@ -29,6 +29,7 @@ void VelmoraGame::AdvanceNow() {
 }
 
 void VelmoraGame::SetNextPlayerTurnWithDelay(double delay) {
+  if (_isGameOver) return;
   Ctx::Room().CancelTurnEndCheck();
   RenewAdvanceSource();
   AdvanceAfter(delay, setNextPlayerTurnCancelToken->Token()).Detach();
@@ -40,12 +41,14 @@ platform::Task<> VelmoraGame::AdvanceAfter(double delay, platform::CancellationT
 }
 
 void VelmoraGame::SetNextPlayerTurnWithoutDelay() {
+  if (_isGameOver) return;
   Ctx::Room().CancelTurnEndCheck();
   RenewAdvanceSource();
   AdvanceNow();
 }
 
 void VelmoraGame::SetNextPlayerTurn() {
+  if (_isGameOver) return;
   int next = _currentPlayerIndex + 1;
   _currentPlayerIndex = next >= totalPlayersCount ? 0 : next;
   Player* seat = currentPlayer();
@@ -55,13 +58,14 @@ void VelmoraGame::SetNextPlayerTurn() {
 }
 
 void VelmoraGame::SetOnlineGameNextPlayerTurn() {
-  if (!Ctx::IsMaster()) return;
+  if (!Ctx::IsMaster() || _isGameOver) return;
   int next = _currentPlayerIndex + 1;
   _currentPlayerIndex = next >= totalPlayersCount ? 0 : next;
   Ctx::Room().RaiseEvent(PunEvents::SET_TURN, _currentPlayerIndex, ReceiverGroup::All);
 }
 
 void VelmoraGame::NetworkGameOnSetNextPlayer(int playerIndex) {
+  if (_isGameOver) return;
   if (!SeatAt(playerIndex)) {
     platform::Log::Warning(Format("A turn was given to seat {0}, which this match does not have", playerIndex));
     return;

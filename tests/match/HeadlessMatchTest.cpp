@@ -19,3 +19,21 @@ TEST(HeadlessMatch, DrawOnlyMatchesKeepTheirInvariants) {
     }
   }
 }
+
+#include "ScriptedPlay.h"
+
+// Seeded matches played to their end: phases laid down, melds hit, skip cards played.
+TEST(HeadlessMatch, WholeMatchesKeepTheirInvariants) {
+  for (int seats = 2; seats <= 4; ++seats) {
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+      SCOPED_TRACE(testing::Message() << seats << " seats, seed " << seed);
+      HeadlessMatch match(seats, seed, PlayWholeTurn);
+      match.Start();
+      match.RunFor(20000);
+      EXPECT_EQ(match.scene.gameOvers, 1);
+      EXPECT_TRUE(match.game().isGameOver());
+      EXPECT_GT(match.handsEnded, 0);
+      for (const auto& v : match.violations) ADD_FAILURE() << v;
+    }
+  }
+}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "match/OfflineSave.h"
 #include "match/RoomPort.h"
 #include "match/SoundPort.h"
 #include "match/TableViewPort.h"
@@ -53,6 +55,27 @@ class RecordingTable : public TableView {
   void ClearCurrentPhase(int) override { ++clears; }
   void PlayBuildDeckAnimation(std::string_view key, int pile, float, bool) override {
     animations.push_back(std::string(key) + ":" + std::to_string(pile));
+  }
+};
+
+// The object save store in memory.
+class MemorySaveStore : public SaveStore {
+ public:
+  std::map<std::string, std::string> entries;
+  int writes = 0;
+  bool Save(const std::string& key, const std::string& value) override {
+    ++writes;
+    entries[key] = value;
+    return true;
+  }
+  std::optional<std::string> Load(const std::string& key) override {
+    auto it = entries.find(key);
+    return it == entries.end() ? std::nullopt : std::optional(it->second);
+  }
+  bool KeyExists(const std::string& key) override { return entries.count(key) > 0; }
+  bool DeleteFile() override {
+    entries.clear();
+    return true;
   }
 };
 

@@ -1,5 +1,6 @@
 #include "HeadlessMatch.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -47,6 +48,7 @@ HeadlessMatch::HeadlessMatch(int seats, std::uint64_t seed, SeatPolicy policy)
 
 HeadlessMatch::~HeadlessMatch() {
   _localTurn.Reset();
+  _handEnds.Clear();
   _manager.DestroyGameInstance();
   ResetGameStatics();
 }
@@ -54,11 +56,27 @@ HeadlessMatch::~HeadlessMatch() {
 void HeadlessMatch::Start() {
   Game::totalPlayers = _seats;
   _manager.CreateOfflineGame();
+  for (const PlayerPtr& p : game().players()) {
+    _handEnds += p->onMyTurnEndEvent.Subscribe([this](bool handEnded) {
+      if (!handEnded) return;
+      ++handsEnded;
+      if (_handEndPending) violations.push_back("a second end of the same hand");
+      _handEndPending = true;
+      _atHandEnd.clear();
+      for (const PlayerPtr& s : game().players()) _atHandEnd.push_back({s->currentGamePhase(), s->didCompleteCurPhase()});
+    });
+  }
   Player& local = seat(0);
   _localTurn = local.onMyTurnBeginEvent.Subscribe([this, &local](bool) {
     if (!local.turnCancelToken) return;
     Play(local, local.turnCancelToken->Token()).Detach();
   });
+}
+
+void HeadlessMatch::RunFor(double seconds) {
+  for (double left = seconds; left > 0 && !game().isGameOver(); left -= 10) {
+    _runtime->scheduler.Advance(std::min(10.0, left));
+  }
 }
 
 platform::Task<> HeadlessMatch::PlayTurn(Player& player, float, platform::CancellationToken token) {
@@ -104,6 +122,20 @@ void HeadlessMatch::CheckInvariants() {
     violations.push_back(at.str() + std::to_string(cards) + " cards, " + std::to_string(ids.size()) + " distinct ids");
   }
   if (turns != 1) violations.push_back(at.str() + std::to_string(turns) + " seats have the turn");
+  if (match.isGameOver() || scene.gameOvers > 0) violations.push_back(at.str() + "a turn after the game over");
+  if (table.clears != _handsDealt) {
+    if (!_handEndPending) violations.push_back(at.str() + "a new hand without an end of hand");
+    for (std::size_t i = 0; i < _atHandEnd.size() && i < match.players().size(); ++i) {
+      int before = static_cast<int>(_atHandEnd[i].phase);
+      int now = static_cast<int>(match.players()[i]->currentGamePhase());
+      if (now != before + (_atHandEnd[i].laidDown ? 1 : 0)) {
+        violations.push_back(at.str() + "seat " + std::to_string(i) + " went from phase " + std::to_string(before) +
+                             " to " + std::to_string(now));
+      }
+    }
+    _handsDealt = table.clears;
+    _handEndPending = false;
+  }
 }
 
 std::string Summary(VelmoraGame& game, int turnStarts) {

@@ -20,6 +20,13 @@ void ResetGameStatics();
 // What a scripted seat does with its turn, once it has begun.
 using SeatPolicy = std::function<platform::Task<>(Player&, platform::CancellationToken)>;
 
+// Counts what the scene is asked to show.
+class CountingScene : public SceneControllerPort {
+ public:
+  int gameOvers = 0;
+  void ShowGameOverScreen() override { ++gameOvers; }
+};
+
 // Draws (the deck, else the discard pile), then ends the turn.
 platform::Task<> DrawThenEndTurn(Player& seat, platform::CancellationToken token);
 
@@ -32,7 +39,8 @@ class HeadlessMatch : public ComputerTurnPort {
   ~HeadlessMatch() override;
 
   void Start();
-  void RunFor(double seconds) { _runtime->scheduler.Advance(seconds); }
+  // Plays until the game over or until `seconds` have passed.
+  void RunFor(double seconds);
 
   platform::Runtime& runtime() { return *_runtime; }
   VelmoraGameManager& manager() { return _manager; }
@@ -46,7 +54,9 @@ class HeadlessMatch : public ComputerTurnPort {
   std::vector<std::string> violations;
   RecordingTable table;
   RecordingSound sound;
-  SceneControllerPort scene;
+  CountingScene scene;
+  MemorySaveStore saves;
+  int handsEnded = 0;
 
  private:
   platform::Task<> PlayTurn(Player& player, float cardThrowDelay, platform::CancellationToken token) override;
@@ -57,10 +67,20 @@ class HeadlessMatch : public ComputerTurnPort {
   ScopedPort<SoundPort> _soundPort{sound};
   ScopedPort<SceneControllerPort> _scenePort{scene};
   ScopedPort<ComputerTurnPort> _turnPort{*this};
+  ScopedPort<SaveStore> _savePort{saves};
   VelmoraGameManager _manager;
   int _seats;
   SeatPolicy _policy;
   platform::Subscription _localTurn;
+  platform::SubscriptionList _handEnds;
+  // Each seat's phase and lay-down when the last hand ended, and the hands dealt so far.
+  struct SeatAtHandEnd {
+    GamePhases phase;
+    bool laidDown;
+  };
+  std::vector<SeatAtHandEnd> _atHandEnd;
+  int _handsDealt = 0;
+  bool _handEndPending = false;
 };
 
 // "seat 2 at 14.2 s: ..." style summary lines of where the match stands.

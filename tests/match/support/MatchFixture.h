@@ -63,11 +63,13 @@ class MatchFixture : public ::testing::Test {
   RecordingRoom room;
   IdleComputer computer;
   SceneControllerPort scene;
+  MemorySaveStore saves;
   ScopedPort<TableView> tablePort{table};
   ScopedPort<SoundPort> soundPort{sound};
   ScopedPort<RoomPort> roomPort{room};
   ScopedPort<ComputerTurnPort> computerPort{computer};
   ScopedPort<SceneControllerPort> scenePort{scene};
+  ScopedPort<SaveStore> savePort{saves};
   VelmoraGameManager manager;
 };
 
