@@ -10,10 +10,8 @@ namespace Velmora {
 
 namespace {
 
-platform::storage::ObjectStore& DefaultStore() {
-  static platform::storage::ObjectStore store("default");
-  return store;
-}
+// Made per call so that it follows the data folder of the moment.
+platform::storage::ObjectStore DefaultStore() { return platform::storage::ObjectStore("default"); }
 
 // What the save's text holds: a version, then the match.
 struct SavedMatch {

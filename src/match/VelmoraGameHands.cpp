@@ -139,7 +139,8 @@ void VelmoraGame::OnPhaseCompleteInOfflineGame(Player* completedPlayer) {
 
 void VelmoraGame::CreateNewPhase(Player* completedPlayer) {
   if (_isGameOver) return;
-  if (completedPlayer && _handClosedSerial == _handSerial) {
+  // A hand ends once: a second request, or a late one after the next deal, changes nothing.
+  if (completedPlayer && (_handClosedSerial == _handSerial || !completedPlayer->Hand().empty())) {
     platform::Log::Info("The hand has already ended; a second request is ignored");
     return;
   }

@@ -69,6 +69,7 @@ TEST_F(MatchFlow, AHandWonWithASkipStartsAfterTheWinner) {
   PlayerAccess::SetCurrentIndex(game, 3);
   Player& winner = *game.players()[1];
   PlayerAccess::SetLastDropped(winner, CardRank::Skip);
+  winner.Hand().clear();
   game.CreateNewPhase(&winner);
   EXPECT_EQ(game.currentPlayerIndex(), 1);
   Advance(2.0);

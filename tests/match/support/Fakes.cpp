@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match/MatchMessages.h"
 #include "platform/Runtime.h"
 
 namespace Velmora::Testing {
@@ -22,6 +23,26 @@ void RecordingRoom::SendDeck(const Deck&) { sent.push_back({PunEvents::SYNC_DECK
 
 void RecordingRoom::SendNewGamePhase(const VelmoraGame&) {
   sent.push_back({PunEvents::SEND_NEW_GAME_PHASE, 0, ReceiverGroup::Others, Now()});
+}
+
+void RecordingRoom::OnValidDrop(const PUNMoveMessage& move, double) {
+  sent.push_back({PunEvents::ON_VALID_DROP, move.playerID, ReceiverGroup::Others, Now()});
+}
+
+void RecordingRoom::SendBuildPilesToOtherPlayers(const PUNBuildPilesSyncMessage& piles) {
+  sent.push_back({PunEvents::SYNC_BUILD_PILES, piles.playerID, ReceiverGroup::Others, Now()});
+}
+
+void RecordingRoom::OnOppPlayerHitByLocalPlayer(const PUNOnOpponentHit& hit) {
+  sent.push_back({PunEvents::ON_LOCALPLAYER_HIT_OPP, hit.dropCellID, ReceiverGroup::Others, Now()});
+}
+
+void RecordingRoom::CompletedCurrentPhase(Player& player) {
+  sent.push_back({PunEvents::ON_PLAYER_COMPLETED_PHASE, player.id(), ReceiverGroup::All, Now()});
+}
+
+void RecordingRoom::CompleteCurrentPhaseAndCreateNewPhase(Player& player) {
+  sent.push_back({PunEvents::ON_PLAYER_COMPLETED_HAND, player.id(), ReceiverGroup::All, Now()});
 }
 
 int RecordingRoom::Count(PunEvents code) const {

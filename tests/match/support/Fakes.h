@@ -33,14 +33,31 @@ class RecordingRoom : public RoomPort {
   void SendCardsAddedToHand(int count, CardDragSourceType source) override;
   void SendDeck(const Deck& deck) override;
   void SendNewGamePhase(const VelmoraGame& game) override;
+  void OnValidDrop(const PUNMoveMessage& move, double sendDelay) override;
+  void SendBuildPilesToOtherPlayers(const PUNBuildPilesSyncMessage& piles) override;
+  void OnOppPlayerHitByLocalPlayer(const PUNOnOpponentHit& hit) override;
+  void CompletedCurrentPhase(Player& player) override;
+  void CompleteCurrentPhaseAndCreateNewPhase(Player& player) override;
 
   int Count(PunEvents code) const;
   std::vector<PunEvents> Codes() const;
 };
 
+class RecordingSeat : public SeatView {
+ public:
+  bool confirmEnabled = false;
+  int confirmToggles = 0;
+  void ToggleConfirmBuildPileButton(bool enable) override {
+    confirmEnabled = enable;
+    ++confirmToggles;
+  }
+};
+
 // The parts of the table view that tests look at.
 class RecordingTable : public TableView {
  public:
+  RecordingSeat localSeat;
+  SeatView* LocalSeatView() override { return &localSeat; }
   bool handInteractive = true;
   bool deckHighlight = false;
   bool discardHighlight = false;
