@@ -168,8 +168,7 @@ void Player::CompletedCurrentPhase() {
     Ctx::Room().CompletedCurrentPhase(*this);
     return;
   }
-  DialogPort& dialogs = Ctx::Dialogs();
-  dialogs.ShowToastMessage("*** " + dialogs.LocalizedText(LKeys::COMPLETEDPHASE) + " ***", 2.0f);
+  Ctx::Dialogs().ShowToastMessage("*** " + Game::GetLocTxt(LKeys::COMPLETEDPHASE) + " ***", 2.0f);
   VelmoraGameManager* manager = Ctx::Manager();
   if (!Game::showingTutorial && manager) manager->SaveOfflineGameToDisk();
   if (_currentGamePhase == kLastPhase) {

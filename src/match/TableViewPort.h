@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/LKeys.h"
 #include "match/Card.h"
 
 namespace Velmora {
@@ -80,8 +79,6 @@ class DialogPort {
  public:
   virtual ~DialogPort() = default;
   virtual void ShowToastMessage(std::string_view /*text*/, float /*seconds*/) {}
-  // The localized text of a key (its token until the sheet is there).
-  virtual std::string LocalizedText(LKeys key) { return enums::Name(key); }
   virtual void HideLoadingScreen() {}
 };
 

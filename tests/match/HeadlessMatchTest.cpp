@@ -24,6 +24,7 @@ TEST(HeadlessMatch, DrawOnlyMatchesKeepTheirInvariants) {
 
 // Seeded matches played to their end: phases laid down, melds hit, skip cards played.
 TEST(HeadlessMatch, WholeMatchesKeepTheirInvariants) {
+  int hits = 0, skips = 0;
   for (int seats = 2; seats <= 4; ++seats) {
     for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
       SCOPED_TRACE(testing::Message() << seats << " seats, seed " << seed);
@@ -34,6 +35,10 @@ TEST(HeadlessMatch, WholeMatchesKeepTheirInvariants) {
       EXPECT_TRUE(match.game().isGameOver());
       EXPECT_GT(match.handsEnded, 0);
       for (const auto& v : match.violations) ADD_FAILURE() << v;
+      hits += match.sound.Count(AudioClips::ClickSharp);
+      skips += match.table.skippedNotices;
     }
   }
+  EXPECT_GT(hits, 0) << "melds of other seats were hit";
+  EXPECT_GT(skips, 0) << "skip cards cost seats their turns";
 }

@@ -148,3 +148,25 @@ TEST_F(MatchFlow, BadRecordsAreNamedNotTrusted) {
   game.players()[2]->Hand().push_back(game.players()[1]->Hand().front());
   EXPECT_NE(game.Validate().find("twice"), std::string::npos);
 }
+
+TEST_F(MatchFlow, TheManagerStartsTheMatchHalfASecondAfterItStarts) {
+  Game::totalPlayers = 3;
+  manager.Start();
+  Advance(0.49);
+  EXPECT_EQ(manager.gameInstance(), nullptr);
+  EXPECT_EQ(manager.remainingCardsInDeck(), -1) << "the facade answers its no-match values";
+  EXPECT_EQ(manager.currentPlayer(), nullptr);
+  Advance(0.02);
+  ASSERT_NE(manager.gameInstance(), nullptr);
+  EXPECT_EQ(manager.gameInstance()->totalPlayers(), 3);
+  EXPECT_EQ(manager.localPlayer(), manager.gameInstance()->players()[0].get());
+}
+
+TEST_F(MatchFlow, ANewRandomRoomAlwaysAsksForFourSeats) {
+  Game::_playMode = PlayModes::OnlineRandom;
+  Game::isNewGame = true;
+  Game::totalPlayers = 2;
+  manager.CreateGame();
+  EXPECT_EQ(Game::totalPlayers, 4);
+  EXPECT_EQ(manager.gameInstance(), nullptr) << "the room's master builds it";
+}
