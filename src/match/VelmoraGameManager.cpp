@@ -176,6 +176,30 @@ void VelmoraGameManager::SyncBuildPiles(const PUNBuildPilesSyncMessage& record) 
   if (game) game->SyncBuildPiles(record);
 }
 
+void VelmoraGameManager::NetworkGameOnSetNextPlayer(int index) const {
+  if (game) game->NetworkGameOnSetNextPlayer(index);
+}
+
+void VelmoraGameManager::OnNetworkPlayerTurnBegin(int id) const {
+  if (game) game->OnNetworkPlayerTurnBegin(id);
+}
+
+void VelmoraGameManager::OnNetworkPlayerTurnEnd(int id) const {
+  if (game) game->OnNetworkPlayerTurnEnd(id);
+}
+
+void VelmoraGameManager::OnOpponentDeckTap(int id) const {
+  if (game) game->OnOpponentDeckTap(id);
+}
+
+void VelmoraGameManager::OnOpponentDiscardPileTap(int id) const {
+  if (game) game->OnOpponentDiscardPileTap(id);
+}
+
+void VelmoraGameManager::OnTurnSetToSkippedPlayer(int id) const {
+  if (game) game->OnTurnSetToSkippedPlayer(id);
+}
+
 void VelmoraGameManager::RecheckIfBuildPileCompletedWithDelay(bool didDisconnect) const {
   if (Player* local = localPlayer()) local->RecheckIfBuildPileCompletedWithDelay(didDisconnect);
 }

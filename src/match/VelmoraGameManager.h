@@ -70,7 +70,14 @@ class VelmoraGameManager {
   void OnPhaseCompleteInOfflineGame(Player* completedPlayer) const;
   void SyncDeck() const;
   void ShowGameOverScreen() const;
+  // Room events about the match, forwarded to it (nothing without a match).
   void SyncBuildPiles(const PUNBuildPilesSyncMessage& record) const;
+  void NetworkGameOnSetNextPlayer(int index) const;
+  void OnNetworkPlayerTurnBegin(int id) const;
+  void OnNetworkPlayerTurnEnd(int id) const;
+  void OnOpponentDeckTap(int id) const;
+  void OnOpponentDiscardPileTap(int id) const;
+  void OnTurnSetToSkippedPlayer(int id) const;
   void RecheckIfBuildPileCompletedWithDelay(bool didDisconnect) const;
   std::optional<PUNBuildPilesSyncMessage> GetBuildPilesOfPlayer(int playerIndex) const;
 
