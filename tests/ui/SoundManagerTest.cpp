@@ -129,3 +129,35 @@ TEST(SoundManagerTest, EveryClipHasAGeneratedFile) {
 }
 
 }  // namespace
+
+#include "core/PlayerPreference.h"
+#include "core/TempFolder.h"
+#include "platform/storage/PreferencesStore.h"
+
+namespace {
+
+TEST(SoundManagerTest, FreshInstallPlaysMusicAndTheSwitchesPersist) {
+  using platform::storage::PreferencesStore;
+  TempFolder dir;
+  PreferencesStore::ResetShared(dir.File("prefs.json"));
+  PlayerPreference::SetupGamePreferenceOnFirstLaunch();
+  {
+    platform::ScopedEngine engine;
+    FakeChannel music, sfx;
+    engine.scenes->BeginBatch();
+    auto* s = platform::SceneObject::Create("Sound")->AddComponent<SoundManager>();
+    s->musicSource = &music;
+    s->sfxSource = &sfx;
+    s->backgroundMusicClip = std::make_shared<SoundClip>("Music");
+    engine.scenes->EndBatch();
+    engine.Step(0.01);
+    EXPECT_EQ(music.plays, 1);
+    s->ToggleFX();
+    s->ToggleMusic();
+  }
+  EXPECT_FALSE(PlayerPreference::isSFXEnabled());
+  EXPECT_FALSE(PlayerPreference::isMusicEnabled());
+  PreferencesStore::ResetShared("");
+}
+
+}  // namespace
