@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // One reachability check: a GET of an address, answered on the main thread.
 class ConnectivityCheck {
@@ -28,7 +29,7 @@ class CurlConnectivityCheck : public ConnectivityCheck {
  public:
   explicit CurlConnectivityCheck(std::string address = DefaultProbeAddress(),
                                  double timeoutSeconds = 4.0);
-  // Waits for requests in flight (each ends within its timeout); their answers are dropped.
+  // Ends the requests in flight at once; their answers are dropped.
   ~CurlConnectivityCheck() override;
 
   void Check(Done done) override;
@@ -38,7 +39,9 @@ class CurlConnectivityCheck : public ConnectivityCheck {
   struct Shared {
     std::mutex mutex;
     bool alive = true;
+    std::vector<void*> inFlight;  // multi handles of running requests
   };
+  static bool Fetch(const std::string& address, double timeoutSeconds, Shared& shared);
   std::string _address;
   double _timeoutSeconds;
   std::shared_ptr<Shared> _shared = std::make_shared<Shared>();

@@ -59,8 +59,10 @@ TEST(ConnectivityCheckTest, AnswerAfterTheCheckIsGoneIsDropped) {
   LoopbackHttpServer silent(0);
   bool called = false;
   {
-    CurlConnectivityCheck check(silent.Address(), 0.2);
+    // A long timeout: going away ends the request rather than waiting it out.
+    CurlConnectivityCheck check(silent.Address(), 30);
     check.Check([&](bool) { called = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   rt->scheduler.RunDue();
   EXPECT_FALSE(called);
