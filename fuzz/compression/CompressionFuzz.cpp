@@ -29,13 +29,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool gzipped = data[0] & 0x80;
   const Compression::Bytes bytes(data + 1, data + size);
   switch (data[0] & 0x07) {
-    case 0: Read<std::string>(gzipped, bytes); break;
-    case 1: Read<int>(gzipped, bytes); break;
-    case 2: Read<bool>(gzipped, bytes); break;
-    case 3: Read<Compression::Bytes>(gzipped, bytes); break;
-    case 4: Read<fixtures::ProfileCard>(gzipped, bytes); break;
-    case 5: Read<std::vector<fixtures::JoinMessage>>(gzipped, bytes); break;
-    default: Read<fixtures::Everything>(gzipped, bytes); break;
+    case 0:
+      Read<std::string>(gzipped, bytes);
+      break;
+    case 1:
+      Read<int>(gzipped, bytes);
+      break;
+    case 2:
+      Read<bool>(gzipped, bytes);
+      break;
+    case 3:
+      Read<Compression::Bytes>(gzipped, bytes);
+      break;
+    case 4:
+      Read<fixtures::ProfileCard>(gzipped, bytes);
+      break;
+    case 5:
+      Read<std::vector<fixtures::JoinMessage>>(gzipped, bytes);
+      break;
+    default:
+      Read<fixtures::Everything>(gzipped, bytes);
+      break;
   }
   return 0;
 }

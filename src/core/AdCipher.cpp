@@ -15,7 +15,9 @@ namespace {
 std::string Utf16LeToUtf8(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() % 2) throw AdCipherError("plain text of odd length is not UTF-16");
   std::string out;
-  auto unit = [&](std::size_t i) { return static_cast<std::uint32_t>(bytes[i] | (bytes[i + 1] << 8)); };
+  auto unit = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(bytes[i] | (bytes[i + 1] << 8));
+  };
   for (std::size_t i = 0; i < bytes.size(); i += 2) {
     std::uint32_t cp = unit(i);
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
@@ -81,12 +83,15 @@ std::string DecryptUtf16Base64(const std::string& base64, const AdCipherSettings
                         EVP_sha1(), sizeof material, material) != 1)
     throw AdCipherError("key derivation failed");
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                       EVP_CIPHER_CTX_free);
+                                                                      EVP_CIPHER_CTX_free);
   std::vector<std::uint8_t> plain(cipher.size() + 16);
   int n1 = 0, n2 = 0;
-  bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, material, material + 32) == 1 &&
-            EVP_DecryptUpdate(ctx.get(), plain.data(), &n1, cipher.data(), static_cast<int>(cipher.size())) == 1 &&
-            EVP_DecryptFinal_ex(ctx.get(), plain.data() + n1, &n2) == 1;
+  bool ok =
+      ctx &&
+      EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, material, material + 32) == 1 &&
+      EVP_DecryptUpdate(ctx.get(), plain.data(), &n1, cipher.data(),
+                        static_cast<int>(cipher.size())) == 1 &&
+      EVP_DecryptFinal_ex(ctx.get(), plain.data() + n1, &n2) == 1;
   if (!ok) throw AdCipherError("the advert id cannot be deciphered (bad key or padding)");
   plain.resize(static_cast<std::size_t>(n1 + n2));
   return Utf16LeToUtf8(plain);

@@ -12,4 +12,6 @@ std::string AssetsFolder() {
   return VELMORA_DEFAULT_ASSETS_DIR;
 }
 
-std::string AssetPath(const std::string& relative) { return AssetsFolder() + "/" + relative; }
+std::string AssetPath(const std::string& relative) {
+  return AssetsFolder() + "/" + relative;
+}

@@ -12,7 +12,9 @@ Bytes Gunzip(const Bytes& bytes) {
   }
 }
 
-void LogDropped(const std::string& why) { platform::Log::Warning("payload dropped: " + why); }
+void LogDropped(const std::string& why) {
+  platform::Log::Warning("payload dropped: " + why);
+}
 
 void CopyTo(std::istream& source, std::ostream& destination) {
   char block[4096];

@@ -32,7 +32,9 @@ struct Table {
 
 namespace detail {
 
-constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 constexpr std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -95,7 +97,9 @@ constexpr Table<N> Parse(std::string_view text) {
 }  // namespace detail
 
 template <class E>
-concept Reflected = requires { VelmoraEnumTable(static_cast<E*>(nullptr)); };
+concept Reflected = requires {
+  VelmoraEnumTable(static_cast<E*>(nullptr));
+};
 
 template <Reflected E>
 inline constexpr auto kTable = VelmoraEnumTable(static_cast<E*>(nullptr));
@@ -128,12 +132,12 @@ constexpr std::size_t Count() {
 
 }  // namespace enums
 
-#define VELMORA_ENUM_REFLECT(Name, ...)                                              \
-  [[maybe_unused]] constexpr auto VelmoraEnumTable(Name*) {                          \
-    constexpr std::string_view text = #__VA_ARGS__;                                  \
-    return ::enums::detail::Parse<::enums::detail::CountMembers(text)>(text);        \
+#define VELMORA_ENUM_REFLECT(Name, ...)                                       \
+  [[maybe_unused]] constexpr auto VelmoraEnumTable(Name*) {                   \
+    constexpr std::string_view text = #__VA_ARGS__;                           \
+    return ::enums::detail::Parse<::enums::detail::CountMembers(text)>(text); \
   }
 
-#define VELMORA_ENUM(Name, ...)                 \
+#define VELMORA_ENUM(Name, ...)                   \
   enum class Name : std::int32_t { __VA_ARGS__ }; \
   VELMORA_ENUM_REFLECT(Name, __VA_ARGS__)

@@ -11,7 +11,8 @@
 namespace ExtensionUtils {
 
 platform::RoutineBody ExecuteAfterTime(Callback callback, float delay) {
-  return [callback = std::move(callback), delay](platform::CancellationToken token) -> platform::Task<> {
+  return [callback = std::move(callback),
+          delay](platform::CancellationToken token) -> platform::Task<> {
     co_await platform::WaitForSeconds(delay, token);
     if (callback) callback();
   };
@@ -57,18 +58,22 @@ std::string Elapsed(TimePoint t, TimePoint now, Text text, const std::string& ag
                                {LKeys::MINUTE, LKeys::MINUTES, "minute", "minutes"},
                                {LKeys::SECOND, LKeys::SECONDS, "second", "seconds"}};
   for (int i = 0; i < 6; ++i) {
-    if (diffs[i] > 0) return std::to_string(diffs[i]) + " " + text(units[i], diffs[i] == 1) + " " + ago;
+    if (diffs[i] > 0)
+      return std::to_string(diffs[i]) + " " + text(units[i], diffs[i] == 1) + " " + ago;
   }
   return Format(t, "%m/%d/%Y") + " " + Format(t, "%I:%M %p") + " " + ago;
 }
 
 bool IsUnreserved(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~';
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' ||
+         c == '~';
 }
-bool IsSubDelim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
+bool IsSubDelim(char c) {
+  return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
+}
 
 bool IsPctEncoded(std::string_view s, std::size_t i) {
-  return i + 2 < s.size() + 0 && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+  return i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
          std::isxdigit(static_cast<unsigned char>(s[i + 2]));
 }
 
@@ -105,24 +110,31 @@ bool ValidHost(std::string_view host) {
 }  // namespace
 
 std::string ElapsedTimeLocalized(TimePoint t, TimePoint now) {
-  return Elapsed(t, now, [](const Unit& u, bool one) { return Game::GetLocTxt(one ? u.one : u.many); },
-                 Game::GetLocTxt(LKeys::AGO));
+  return Elapsed(
+      t, now, [](const Unit& u, bool one) { return Game::GetLocTxt(one ? u.one : u.many); },
+      Game::GetLocTxt(LKeys::AGO));
 }
 
 std::string ElapsedTime(TimePoint t, TimePoint now) {
-  return Elapsed(t, now, [](const Unit& u, bool one) { return std::string(one ? u.oneWord : u.manyWord); },
-                 "ago");
+  return Elapsed(
+      t, now, [](const Unit& u, bool one) { return std::string(one ? u.oneWord : u.manyWord); },
+      "ago");
 }
 
-std::string ToFormat12h(TimePoint t) { return Format(t, "%Y/%m/%d, %I:%M:%S %p"); }
-std::string ToFormat24h(TimePoint t) { return Format(t, "%Y/%m/%d, %H:%M:%S"); }
+std::string ToFormat12h(TimePoint t) {
+  return Format(t, "%Y/%m/%d, %I:%M:%S %p");
+}
+std::string ToFormat24h(TimePoint t) {
+  return Format(t, "%Y/%m/%d, %H:%M:%S");
+}
 
 bool IsValidURL(std::string_view url) {
   // Only addresses the program may fetch: http and https.
   std::size_t colon = url.find("://");
   if (colon == std::string_view::npos) return false;
   std::string scheme;
-  for (char c : url.substr(0, colon)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : url.substr(0, colon))
+    scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (scheme != "http" && scheme != "https") return false;
   std::string_view rest = url.substr(colon + 3);
   std::size_t end = rest.find_first_of("/?#");
@@ -134,7 +146,8 @@ bool IsValidURL(std::string_view url) {
   }
   std::string_view host = authority;
   std::size_t portColon = authority.rfind(':');
-  if (portColon != std::string_view::npos && authority.find(']', portColon) == std::string_view::npos) {
+  if (portColon != std::string_view::npos &&
+      authority.find(']', portColon) == std::string_view::npos) {
     std::string_view port = authority.substr(portColon + 1);
     host = authority.substr(0, portColon);
     if (port.size() > 5) return false;
@@ -161,13 +174,20 @@ std::string Ordinal(int number) {
   std::string text = std::to_string(number);
   if (number < 0) return text + "th";
   switch (number % 100) {
-    case 11: case 12: case 13: return text + "th";
+    case 11:
+    case 12:
+    case 13:
+      return text + "th";
   }
   switch (number % 10) {
-    case 1: return text + "st";
-    case 2: return text + "nd";
-    case 3: return text + "rd";
-    default: return text + "th";
+    case 1:
+      return text + "st";
+    case 2:
+      return text + "nd";
+    case 3:
+      return text + "rd";
+    default:
+      return text + "th";
   }
 }
 
@@ -189,7 +209,11 @@ std::string RemoveWhitespace(const std::string& text) {
   return out;
 }
 
-std::string Compress(std::string_view text) { return Compression::Compress(text); }
-std::string Decompress(std::string_view base64) { return Compression::Decompress(base64); }
+std::string Compress(std::string_view text) {
+  return Compression::Compress(text);
+}
+std::string Decompress(std::string_view base64) {
+  return Compression::Decompress(base64);
+}
 
 }  // namespace ExtensionUtils

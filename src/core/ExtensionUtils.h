@@ -22,7 +22,9 @@
 namespace ExtensionUtils {
 
 // The generator behind Shuffle: the runtime's, so a seed reproduces a whole match.
-inline platform::Random& rng() { return platform::CurrentRandom(); }
+inline platform::Random& rng() {
+  return platform::CurrentRandom();
+}
 
 // Fisher-Yates from the end; a list of 0 or 1 items draws nothing.
 template <std::ranges::random_access_range List>
@@ -73,7 +75,8 @@ std::string convertToString(E value) {
 template <class T>
 T GetRandomAndRemove(std::vector<T>& list) {
   if (list.empty()) throw std::out_of_range("Cannot remove a random item from an empty list");
-  auto index = static_cast<std::size_t>(platform::CurrentRandom().Range(0, static_cast<int>(list.size())));
+  auto index =
+      static_cast<std::size_t>(platform::CurrentRandom().Range(0, static_cast<int>(list.size())));
   T item = std::move(list[index]);
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
   return item;
@@ -82,7 +85,8 @@ T GetRandomAndRemove(std::vector<T>& list) {
 template <class T>
 const T& RandomItem(const std::vector<T>& list) {
   if (list.empty()) throw std::out_of_range("Cannot select a random item from an empty list");
-  return list[static_cast<std::size_t>(platform::CurrentRandom().Range(0, static_cast<int>(list.size())))];
+  return list[static_cast<std::size_t>(
+      platform::CurrentRandom().Range(0, static_cast<int>(list.size())))];
 }
 
 template <std::ranges::forward_range Seq>
@@ -140,9 +144,30 @@ std::string RemoveWhitespace(const std::string& text);
 std::string Compress(std::string_view text);
 std::string Decompress(std::string_view base64);
 
+// ---- Graphics and transforms of the UI toolkit, taken as templates so the core library does
+// not link the toolkit.
+// The image's colour with the given alpha; nothing for a null image.
+template <class Image>
+void SetTransparency(Image* image, float alpha) {
+  if (image) image->color = image->color.WithAlpha(alpha);
+}
+// World position zero, no rotation, scale one.
+template <class Transform>
+void ResetTransformation(Transform& transform) {
+  transform.SetPosition({0, 0});
+  transform.SetLocalRotation(0);
+  transform.SetLocalScale(platform::Vector3::one());
+}
+
 // ---- Vectors and colours
-inline platform::Color WithAlpha(platform::Color colour, float alpha) { return colour.WithAlpha(alpha); }
-inline platform::Vector3 DirectionTo(platform::Vector3 from, platform::Vector3 to) { return to - from; }
-inline platform::Vector2 xy(platform::Vector3 v) { return {v.x, v.y}; }
+inline platform::Color WithAlpha(platform::Color colour, float alpha) {
+  return colour.WithAlpha(alpha);
+}
+inline platform::Vector3 DirectionTo(platform::Vector3 from, platform::Vector3 to) {
+  return to - from;
+}
+inline platform::Vector2 xy(platform::Vector3 v) {
+  return {v.x, v.y};
+}
 
 }  // namespace ExtensionUtils

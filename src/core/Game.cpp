@@ -1,11 +1,11 @@
 #include "core/Game.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+
 #include <algorithm>
 #include <climits>
 #include <string>
-
-#include <ifaddrs.h>
-#include <net/if.h>
 
 #include "core/AdCipher.h"
 #include "core/GameSkins.h"
@@ -61,7 +61,9 @@ void GetPlayerLevel(const OnPlayerXPUpdated& callback) {
   }
 }
 
-std::string GetLocTxt(LKeys key) { return Localization::Instance().Get(enums::Name(key)); }
+std::string GetLocTxt(LKeys key) {
+  return Localization::Instance().Get(enums::Name(key));
+}
 
 namespace {
 bool AnyInterfaceUp() {
@@ -91,7 +93,9 @@ bool isPortrait() {
   return *aspect < 1;
 }
 
-std::string ADSDECRYPTKEY() { return AdCipherSettings::Load().password; }
+std::string ADSDECRYPTKEY() {
+  return AdCipherSettings::Load().password;
+}
 
 std::string DecryptAdID(const std::string& id) {
   if (id.empty()) return id;

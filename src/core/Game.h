@@ -110,11 +110,17 @@ inline std::function<int()> playerXPSource;
 inline std::function<std::optional<float>()> mainCameraAspect;
 
 // ---- Operations
-inline UIScreens uiScreen() { return _uiScreen; }
-inline UIScreens prevUIScreen() { return _prevUIScreen; }
+inline UIScreens uiScreen() {
+  return _uiScreen;
+}
+inline UIScreens prevUIScreen() {
+  return _prevUIScreen;
+}
 void SetUIState(UIScreens state);
 
-inline PlayModes playMode() { return _playMode; }
+inline PlayModes playMode() {
+  return _playMode;
+}
 PlayModes SetGameMode(PlayModes mode);
 inline bool isOnlineGame() {
   return _playMode == PlayModes::OnlineRandom || _playMode == PlayModes::OnlinePrivate;
@@ -145,6 +151,8 @@ void Log(std::string_view message, const char* memberName = __builtin_FUNCTION()
 
 // There is no collector to drive; kept so scene loads read as they do on every platform.
 inline void GCCollect() {}
-inline float GetIOSVersion() { return 0; }
+inline float GetIOSVersion() {
+  return 0;
+}
 
 }  // namespace Game

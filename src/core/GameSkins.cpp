@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "core/AssetPaths.h"
 #include "core/Game.h"
@@ -74,7 +75,9 @@ std::string FileField(const nlohmann::json& entry, const char* key, const std::s
 
 }  // namespace
 
-int GameSkins::currentSkinIndex() const { return Game::useGameSkinCleaner ? 0 : _skinIndex; }
+int GameSkins::currentSkinIndex() const {
+  return Game::useGameSkinCleaner ? 0 : _skinIndex;
+}
 
 const GameSkin& GameSkins::CurrentSkin() const {
   if (skins.empty()) throw std::out_of_range("the skins list is empty");
@@ -82,8 +85,12 @@ const GameSkin& GameSkins::CurrentSkin() const {
   return skins[static_cast<std::size_t>(std::clamp(currentSkinIndex(), 0, last))];
 }
 
-const GameData& GameSkins::currentGameData() const { return *CurrentSkin().gameData; }
-const UIData& GameSkins::currentUIData() const { return *CurrentSkin().uiData; }
+const GameData& GameSkins::currentGameData() const {
+  return *CurrentSkin().gameData;
+}
+const UIData& GameSkins::currentUIData() const {
+  return *CurrentSkin().uiData;
+}
 
 std::shared_ptr<GameSkins> GameSkins::Load(const std::string& assetsDir) {
   const std::string path = assetsDir + "/skins.json";
@@ -93,7 +100,8 @@ std::shared_ptr<GameSkins> GameSkins::Load(const std::string& assetsDir) {
   skins->gameUIStates = StringList(doc, "gameUIStates", path);
   skins->gameWindowTypes = StringList(doc, "gameWindowTypes", path);
   if (doc.contains("skinIndex")) {
-    if (!doc["skinIndex"].is_number_integer()) throw SkinDataError(path + ": skinIndex is not a whole number");
+    if (!doc["skinIndex"].is_number_integer())
+      throw SkinDataError(path + ": skinIndex is not a whole number");
     skins->_skinIndex = doc["skinIndex"].get<int>();
   }
   const nlohmann::json list = doc.value("skins", nlohmann::json::array());
@@ -124,7 +132,10 @@ std::shared_ptr<OvraUiFramework::GameSkins> GameSkinData::gameSkin() {
     try {
       _gameSkin = OvraUiFramework::GameSkins::Load(folder);
     } catch (const SkinDataError& e) {
-      platform::Log::Error(std::string("skin data: ") + e.what());
+      // Looked for again on every read; said once.
+      static bool reported = false;
+      if (!std::exchange(reported, true))
+        platform::Log::Error(std::string("skin data: ") + e.what());
     }
   }
   return _gameSkin;

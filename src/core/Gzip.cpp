@@ -11,7 +11,9 @@ constexpr std::size_t kBlock = 4096;
 
 enum class Format { Gzip, Raw };
 
-int WindowBits(Format f) { return f == Format::Gzip ? 15 + 16 : -15; }
+int WindowBits(Format f) {
+  return f == Format::Gzip ? 15 + 16 : -15;
+}
 
 Bytes Deflate(const std::uint8_t* data, std::size_t size, Format format, int level) {
   z_stream zs{};
@@ -56,8 +58,9 @@ Bytes Inflate(const std::uint8_t* data, std::size_t size, Format format, std::si
   } while (rc == Z_OK);
   bool trailing = zs.avail_in != 0;
   inflateEnd(&zs);
-  if (rc != Z_STREAM_END) throw CodecError(format == Format::Gzip ? "not a whole gzip stream"
-                                                                 : "not a whole deflate stream");
+  if (rc != Z_STREAM_END)
+    throw CodecError(format == Format::Gzip ? "not a whole gzip stream"
+                                            : "not a whole deflate stream");
   if (trailing) throw CodecError("bytes after the end of the compressed stream");
   return out;
 }
@@ -81,7 +84,8 @@ Bytes InflateRaw(const std::uint8_t* data, std::size_t size, std::size_t maxSize
 
 std::string Base64Encode(const std::uint8_t* data, std::size_t size) {
   std::string out(4 * ((size + 2) / 3), '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
+  int n =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
   out.resize(static_cast<std::size_t>(n));
   return out;
 }

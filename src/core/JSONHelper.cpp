@@ -13,13 +13,27 @@ void AppendEscaped(std::string& out, std::string_view text) {
   out += '"';
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -47,8 +61,12 @@ void AppendNumber(std::string& out, F value) {
 }
 }  // namespace
 
-void AppendDouble(std::string& out, double value) { AppendNumber(out, value); }
-void AppendFloat(std::string& out, float value) { AppendNumber(out, value); }
+void AppendDouble(std::string& out, double value) {
+  AppendNumber(out, value);
+}
+void AppendFloat(std::string& out, float value) {
+  AppendNumber(out, value);
+}
 
 nlohmann::json Parse(std::string_view text) {
   try {

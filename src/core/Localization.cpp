@@ -49,23 +49,24 @@ std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
       fieldStarted = true;
     }
   }
-  if (quoted) throw LocalizationError("unterminated quote, opened before line " + std::to_string(line));
+  if (quoted)
+    throw LocalizationError("unterminated quote, opened before line " + std::to_string(line));
   if (fieldStarted || !row.empty()) endRow();
   return rows;
 }
 
 Localization& Localization::Instance() {
-  static Localization* sheet = [] {
-    auto* l = new Localization();
-    l->_language = SystemLanguage();
+  static Localization sheet = [] {
+    Localization l;
+    l._language = SystemLanguage();
     try {
-      l->LoadFile(AssetPath("localization.csv"));
+      l.LoadFile(AssetPath("localization.csv"));
     } catch (const LocalizationError& e) {
       platform::Log::Error(std::string("localization: ") + e.what());
     }
     return l;
   }();
-  return *sheet;
+  return sheet;
 }
 
 void Localization::LoadFile(const std::string& path) {
@@ -86,7 +87,8 @@ void Localization::LoadText(std::string_view csv) {
   std::vector<int> columnOf(enums::Count<LanguageCode>(), -1);
   for (std::size_t col = 1; col < header.size(); ++col) {
     LanguageCode code;
-    if (!enums::TryParse(header[col], code)) throw LocalizationError("unknown language column " + header[col]);
+    if (!enums::TryParse(header[col], code))
+      throw LocalizationError("unknown language column " + header[col]);
     columnOf[static_cast<std::size_t>(code)] = static_cast<int>(col);
   }
   if (columnOf[static_cast<std::size_t>(LanguageCode::en)] < 0)
@@ -94,8 +96,9 @@ void Localization::LoadText(std::string_view csv) {
   std::map<std::string, std::vector<std::string>, std::less<>> parsed;
   for (std::size_t r = 1; r < rows.size(); ++r) {
     if (rows[r].size() != header.size())
-      throw LocalizationError("row " + std::to_string(r + 1) + " has " + std::to_string(rows[r].size()) +
-                              " fields, the header " + std::to_string(header.size()));
+      throw LocalizationError("row " + std::to_string(r + 1) + " has " +
+                              std::to_string(rows[r].size()) + " fields, the header " +
+                              std::to_string(header.size()));
     if (!parsed.emplace(rows[r][0], rows[r]).second)
       throw LocalizationError("token " + rows[r][0] + " appears twice");
   }

@@ -7,15 +7,26 @@ namespace nrbf {
 namespace {
 bool KnownPrimitive(std::uint8_t p) {
   switch (p) {
-    case Boolean: case Byte: case Double: case Int16: case Int32: case Int64:
-    case SByte: case Single: case UInt16: case UInt32: case UInt64:
+    case Boolean:
+    case Byte:
+    case Double:
+    case Int16:
+    case Int32:
+    case Int64:
+    case SByte:
+    case Single:
+    case UInt16:
+    case UInt32:
+    case UInt64:
       return true;
     default:
       return false;
   }
 }
 
-bool IsSystemName(const std::string& name) { return name.rfind("System.", 0) == 0; }
+bool IsSystemName(const std::string& name) {
+  return name.rfind("System.", 0) == 0;
+}
 }  // namespace
 
 void Writer::LengthPrefixed(std::string_view text) {
@@ -124,8 +135,12 @@ std::string Reader::PeekRootTypeName() {
   std::string name;
   std::uint8_t t = NextRecord();
   switch (t) {
-    case BinaryObjectString: name = "System.String"; break;
-    case ArraySingleString: name = "System.String[]"; break;
+    case BinaryObjectString:
+      name = "System.String";
+      break;
+    case ArraySingleString:
+      name = "System.String[]";
+      break;
     case SystemClassWithMembersAndTypes:
     case ClassWithMembersAndTypes:
       I32();
@@ -147,7 +162,8 @@ std::string Reader::PeekRootTypeName() {
       name = LengthPrefixed() + "[]";
       break;
     }
-    default: Fail("an unexpected record type " + std::to_string(t) + " at the root");
+    default:
+      Fail("an unexpected record type " + std::to_string(t) + " at the root");
   }
   _pos = pos;
   _libraries = std::move(libraries);
@@ -196,7 +212,8 @@ void Reader::ClassHeader(std::uint8_t type, const ClassLayout& expected, bool at
     Fail("expected a class record, found record type " + std::to_string(type));
   }
   if (layout.name != expected.name) {
-    if (atRoot) throw InvalidCastError("payload of type " + layout.name + " is not " + expected.name);
+    if (atRoot)
+      throw InvalidCastError("payload of type " + layout.name + " is not " + expected.name);
     Fail("class " + layout.name + " where " + expected.name + " belongs");
   }
   if (layout != expected) Fail("class " + layout.name + " with members this program does not have");
@@ -217,7 +234,8 @@ std::int32_t Reader::PrimitiveArrayHeader(PrimitiveType expected, std::size_t el
   std::int32_t n = I32();
   if (n < 0) Fail("a negative array length");
   if (U8() != expected) Fail("an array of another primitive type");
-  if (static_cast<std::size_t>(n) > Remaining() / elementSize) Fail("an array longer than the payload");
+  if (static_cast<std::size_t>(n) > Remaining() / elementSize)
+    Fail("an array longer than the payload");
   return n;
 }
 

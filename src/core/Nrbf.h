@@ -138,7 +138,7 @@ struct RecordOf<T> {
   using type = T;
 };
 template <class T>
-  requires fieldtraits::RecordPtr<T>
+requires fieldtraits::RecordPtr<T>
 struct RecordOf<T> {
   using type = typename fieldtraits::IsRecordPtr<T>::Pointee;
 };
@@ -164,10 +164,14 @@ MemberType MemberTypeOf() {
     return {Class, NoPrimitive, WireName<typename RecordOf<T>::type>()};
   } else if constexpr (Vector<T>) {
     using E = typename IsVector<T>::Element;
-    if constexpr (Scalar<E>) return {PrimitiveArray, PrimitiveOf<E>(), {}};
-    else if constexpr (fieldtraits::String<E>) return {StringArray, NoPrimitive, {}};
-    else if constexpr (RecordLike<E>) return {ObjectArray, NoPrimitive, {}};
-    else static_assert(kUnsupported<T>, "a list the binary format does not carry");
+    if constexpr (Scalar<E>)
+      return {PrimitiveArray, PrimitiveOf<E>(), {}};
+    else if constexpr (fieldtraits::String<E>)
+      return {StringArray, NoPrimitive, {}};
+    else if constexpr (RecordLike<E>)
+      return {ObjectArray, NoPrimitive, {}};
+    else
+      static_assert(kUnsupported<T>, "a list the binary format does not carry");
   } else {
     static_assert(kUnsupported<T>, "a field type the binary format does not carry");
   }
@@ -223,8 +227,10 @@ class Writer {
 
   template <class T>
   void Scalar(T v) {
-    if constexpr (std::is_same_v<T, bool>) U8(v ? 1 : 0);
-    else Raw(&v, sizeof v);
+    if constexpr (std::is_same_v<T, bool>)
+      U8(v ? 1 : 0);
+    else
+      Raw(&v, sizeof v);
   }
 
   void StringRecord(std::string_view text, std::int32_t id) {
@@ -261,8 +267,10 @@ class Writer {
     } else if constexpr (platform::Record<T>) {
       ClassRecord(value, NewId());
     } else if constexpr (RecordPtr<T>) {
-      if (value) ClassRecord(*value, NewId());
-      else U8(ObjectNull);
+      if (value)
+        ClassRecord(*value, NewId());
+      else
+        U8(ObjectNull);
     } else if constexpr (Vector<T>) {
       ListRecord(value, NewId());
     }
@@ -412,8 +420,10 @@ class Reader {
       }
     } else if constexpr (Vector<T>) {
       std::uint8_t t = NextRecord();
-      if (t == ObjectNull) value.clear();
-      else List(value, t);
+      if (t == ObjectNull)
+        value.clear();
+      else
+        List(value, t);
     }
   }
 
@@ -461,22 +471,38 @@ class Reader {
 template <class T>
 std::string RootTypeName() {
   using namespace fieldtraits;
-  if constexpr (fieldtraits::String<T>) return "System.String";
-  else if constexpr (std::is_same_v<T, Bytes>) return "System.Byte[]";
-  else if constexpr (std::is_same_v<T, bool>) return "System.Boolean";
-  else if constexpr (std::is_same_v<T, std::uint8_t>) return "System.Byte";
-  else if constexpr (std::is_same_v<T, std::int8_t>) return "System.SByte";
-  else if constexpr (std::is_same_v<T, std::int16_t>) return "System.Int16";
-  else if constexpr (std::is_same_v<T, std::uint16_t>) return "System.UInt16";
-  else if constexpr (std::is_same_v<T, std::int32_t>) return "System.Int32";
-  else if constexpr (std::is_same_v<T, std::uint32_t>) return "System.UInt32";
-  else if constexpr (std::is_same_v<T, std::int64_t>) return "System.Int64";
-  else if constexpr (std::is_same_v<T, std::uint64_t>) return "System.UInt64";
-  else if constexpr (std::is_same_v<T, float>) return "System.Single";
-  else if constexpr (std::is_same_v<T, double>) return "System.Double";
-  else if constexpr (platform::Record<T>) return WireName<T>();
-  else if constexpr (Vector<T>) return WireName<typename RecordOf<typename IsVector<T>::Element>::type>() + "[]";
-  else static_assert(kUnsupported<T>, "a payload kind the wrapper does not carry");
+  if constexpr (fieldtraits::String<T>)
+    return "System.String";
+  else if constexpr (std::is_same_v<T, Bytes>)
+    return "System.Byte[]";
+  else if constexpr (std::is_same_v<T, bool>)
+    return "System.Boolean";
+  else if constexpr (std::is_same_v<T, std::uint8_t>)
+    return "System.Byte";
+  else if constexpr (std::is_same_v<T, std::int8_t>)
+    return "System.SByte";
+  else if constexpr (std::is_same_v<T, std::int16_t>)
+    return "System.Int16";
+  else if constexpr (std::is_same_v<T, std::uint16_t>)
+    return "System.UInt16";
+  else if constexpr (std::is_same_v<T, std::int32_t>)
+    return "System.Int32";
+  else if constexpr (std::is_same_v<T, std::uint32_t>)
+    return "System.UInt32";
+  else if constexpr (std::is_same_v<T, std::int64_t>)
+    return "System.Int64";
+  else if constexpr (std::is_same_v<T, std::uint64_t>)
+    return "System.UInt64";
+  else if constexpr (std::is_same_v<T, float>)
+    return "System.Single";
+  else if constexpr (std::is_same_v<T, double>)
+    return "System.Double";
+  else if constexpr (platform::Record<T>)
+    return WireName<T>();
+  else if constexpr (Vector<T>)
+    return WireName<typename RecordOf<typename IsVector<T>::Element>::type>() + "[]";
+  else
+    static_assert(kUnsupported<T>, "a payload kind the wrapper does not carry");
 }
 
 template <class T>
@@ -486,7 +512,8 @@ T Read(const std::uint8_t* data, std::size_t size) {
   r.Header();
   std::string expected = RootTypeName<T>();
   std::string actual = r.PeekRootTypeName();
-  if (actual != expected) throw InvalidCastError("payload of type " + actual + " is not " + expected);
+  if (actual != expected)
+    throw InvalidCastError("payload of type " + actual + " is not " + expected);
   T value{};
   std::uint8_t type = r.NextRecord();
   if constexpr (fieldtraits::String<T>) {

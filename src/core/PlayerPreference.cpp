@@ -10,14 +10,19 @@ platform::storage::PreferencesStore& Store() {
 }
 
 // A bool is an int that reads true only when it is exactly 1.
-bool GetBool(const char* key) { return Store().GetInt(key, 0) == 1; }
-void SetBool(const char* key, bool value) { Store().SetInt(key, value ? 1 : 0); }
+bool GetBool(const char* key) {
+  return Store().GetInt(key, 0) == 1;
+}
+void SetBool(const char* key, bool value) {
+  Store().SetInt(key, value ? 1 : 0);
+}
 
 // An enumeration is kept as its member name; anything else reads as the default.
 template <class E>
 E GetEnum(const char* key, E defaultValue) {
   E value = defaultValue;
-  if (!enums::TryParse(Store().GetString(key, enums::Name(defaultValue)), value)) return defaultValue;
+  if (!enums::TryParse(Store().GetString(key, enums::Name(defaultValue)), value))
+    return defaultValue;
   return value;
 }
 template <class E>
@@ -28,8 +33,8 @@ void SetEnum(const char* key, E value) {
 bool OfflineBalanceShown() {
   const GameData* data = GameSkinData::TryCurrentGameData();
   bool offlineBuild = data && data->gameMode() == GameMode::Offline;
-  bool loggedIn = PlayerPreference::loggedInToCurrentSession &&
-                  PlayerPreference::loggedInToCurrentSession();
+  bool loggedIn =
+      PlayerPreference::loggedInToCurrentSession && PlayerPreference::loggedInToCurrentSession();
   return offlineBuild || !loggedIn;
 }
 
@@ -37,15 +42,27 @@ constexpr const char* kFirstLaunchMarker = "1";
 
 }  // namespace
 
-#define VELMORA_PREF_STRING(name, dflt)                                                    \
-  std::string PlayerPreference::name() { return Store().GetString(#name, dflt); }          \
-  void PlayerPreference::name(const std::string& value) { Store().SetString(#name, value); }
-#define VELMORA_PREF_INT(name)                                           \
-  int PlayerPreference::name() { return Store().GetInt(#name, 0); }      \
-  void PlayerPreference::name(int value) { Store().SetInt(#name, value); }
-#define VELMORA_PREF_BOOL(name)                                      \
-  bool PlayerPreference::name() { return GetBool(#name); }           \
-  void PlayerPreference::name(bool value) { SetBool(#name, value); }
+#define VELMORA_PREF_STRING(name, dflt)                   \
+  std::string PlayerPreference::name() {                  \
+    return Store().GetString(#name, dflt);                \
+  }                                                       \
+  void PlayerPreference::name(const std::string& value) { \
+    Store().SetString(#name, value);                      \
+  }
+#define VELMORA_PREF_INT(name)             \
+  int PlayerPreference::name() {           \
+    return Store().GetInt(#name, 0);       \
+  }                                        \
+  void PlayerPreference::name(int value) { \
+    Store().SetInt(#name, value);          \
+  }
+#define VELMORA_PREF_BOOL(name)             \
+  bool PlayerPreference::name() {           \
+    return GetBool(#name);                  \
+  }                                         \
+  void PlayerPreference::name(bool value) { \
+    SetBool(#name, value);                  \
+  }
 
 VELMORA_PREF_STRING(playerName, "Player")
 VELMORA_PREF_STRING(playfabID, "")
@@ -63,7 +80,9 @@ VELMORA_PREF_BOOL(isSFXEnabled)
 VELMORA_PREF_BOOL(isMusicEnabled)
 VELMORA_PREF_BOOL(isLoggedIn)
 
-int PlayerPreference::coins() { return Store().GetInt("coins", 0); }
+int PlayerPreference::coins() {
+  return Store().GetInt("coins", 0);
+}
 
 void PlayerPreference::coins(int value) {
   int old = Store().GetInt("coins", 0);
@@ -78,22 +97,40 @@ LanguageCode PlayerPreference::defaultSelectedLangCode() {
 void PlayerPreference::defaultSelectedLangCode(LanguageCode value) {
   SetEnum("defaultSelectedLangCode", value);
 }
-LoginType PlayerPreference::loginType() { return GetEnum("loginType", LoginType::None); }
-void PlayerPreference::loginType(LoginType value) { SetEnum("loginType", value); }
+LoginType PlayerPreference::loginType() {
+  return GetEnum("loginType", LoginType::None);
+}
+void PlayerPreference::loginType(LoginType value) {
+  SetEnum("loginType", value);
+}
 
-int PlayerPreference::GetInt(const std::string& key, int d) { return Store().GetInt(key, d); }
-void PlayerPreference::SetInt(const std::string& key, int v) { Store().SetInt(key, v); }
-float PlayerPreference::GetFloat(const std::string& key, float d) { return Store().GetFloat(key, d); }
-void PlayerPreference::SetFloat(const std::string& key, float v) { Store().SetFloat(key, v); }
+int PlayerPreference::GetInt(const std::string& key, int d) {
+  return Store().GetInt(key, d);
+}
+void PlayerPreference::SetInt(const std::string& key, int v) {
+  Store().SetInt(key, v);
+}
+float PlayerPreference::GetFloat(const std::string& key, float d) {
+  return Store().GetFloat(key, d);
+}
+void PlayerPreference::SetFloat(const std::string& key, float v) {
+  Store().SetFloat(key, v);
+}
 std::string PlayerPreference::GetString(const std::string& key, const std::string& d) {
   return Store().GetString(key, d);
 }
 void PlayerPreference::SetString(const std::string& key, const std::string& v) {
   Store().SetString(key, v);
 }
-bool PlayerPreference::HasKey(const std::string& key) { return Store().HasKey(key); }
-void PlayerPreference::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
-void PlayerPreference::Save() { Store().Save(); }
+bool PlayerPreference::HasKey(const std::string& key) {
+  return Store().HasKey(key);
+}
+void PlayerPreference::DeleteKey(const std::string& key) {
+  Store().DeleteKey(key);
+}
+void PlayerPreference::Save() {
+  Store().Save();
+}
 
 void PlayerPreference::SetupGamePreferenceOnFirstLaunch() {
   if (Store().HasKey(kFirstLaunchMarker)) return;

@@ -15,7 +15,8 @@ void UIBootScene::OnEnable() {
 }
 
 void UIBootScene::LoadLevel() {
-  platform::SceneManager::Current().LoadSceneAsync(Game::INTROSCENENAME, platform::LoadSceneMode::Single);
+  platform::SceneManager::Current().LoadSceneAsync(Game::INTROSCENENAME,
+                                                   platform::LoadSceneMode::Single);
 }
 
 void GameManager::Awake() {
@@ -27,4 +28,6 @@ void GameManager::Awake() {
   platform::Application::SetNeverSleep(true);
 }
 
-void SingletonTemplate::Awake() { platform::ClaimSingleton(instance, this); }
+void SingletonTemplate::Awake() {
+  platform::ClaimSingleton(instance, this);
+}

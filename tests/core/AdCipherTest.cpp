@@ -1,10 +1,9 @@
-#include "core/AdCipher.h"
-
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <cstdlib>
 
+#include "core/AdCipher.h"
 #include "core/Game.h"
 #include "core/GameSkins.h"
 #include "core/Gzip.h"
@@ -34,7 +33,8 @@ std::string Encipher(const std::u16string& plain, const AdCipherSettings& s) {
 }
 
 TEST(AdCipher, DecipheresAVectorMadeWithOpenSsl) {
-  EXPECT_EQ(DecryptUtf16Base64(Encipher(u"ca-app-pub-1234/5678", kSettings), kSettings), "ca-app-pub-1234/5678");
+  EXPECT_EQ(DecryptUtf16Base64(Encipher(u"ca-app-pub-1234/5678", kSettings), kSettings),
+            "ca-app-pub-1234/5678");
   EXPECT_EQ(DecryptUtf16Base64(Encipher(u"caf\u00e9 \U0001F600", kSettings), kSettings), "café 😀");
   AdCipherSettings other = kSettings;
   other.password = "pass1235";
@@ -48,7 +48,8 @@ TEST(AdCipher, DecryptAdIDFollowsTheSkinSwitch) {
   auto skins = OvraUiFramework::GameSkins::Load(assets);
   GameSkinData::SetGameSkin(skins);
   ASSERT_TRUE(skins->currentGameData().didEncryptAdIDs());
-  EXPECT_EQ(Game::DecryptAdID(skins->currentGameData().androidRewardID()), "velmora-rewarded-video");
+  EXPECT_EQ(Game::DecryptAdID(skins->currentGameData().androidRewardID()),
+            "velmora-rewarded-video");
   EXPECT_EQ(Game::ADSDECRYPTKEY().size(), 8u);
   EXPECT_EQ(Game::DecryptAdID(""), "");
 
@@ -60,9 +61,11 @@ TEST(AdCipher, DecryptAdIDFollowsTheSkinSwitch) {
 }
 
 TEST(AdCipher, SettingsMustHaveTheirForm) {
-  EXPECT_NO_THROW(AdCipherSettings::Parse(R"({"password":"abcdefgh","salt":"AQIDBAUGBwgJCgsM"})", "t"));
-  for (const char* bad : {R"({"password":"short","salt":"AQIDBAUGBwgJCgsM"})",
-                          R"({"password":"abcdefgh","salt":"AQID"})", R"({"salt":"AQIDBAUGBwgJCgsM"})", "{"}) {
+  EXPECT_NO_THROW(
+      AdCipherSettings::Parse(R"({"password":"abcdefgh","salt":"AQIDBAUGBwgJCgsM"})", "t"));
+  for (const char* bad :
+       {R"({"password":"short","salt":"AQIDBAUGBwgJCgsM"})",
+        R"({"password":"abcdefgh","salt":"AQID"})", R"({"salt":"AQIDBAUGBwgJCgsM"})", "{"}) {
     EXPECT_THROW(AdCipherSettings::Parse(bad, "t"), AdCipherError) << bad;
   }
 }

@@ -1,9 +1,8 @@
-#include "core/Compression.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "core/Compression.h"
 #include "core/WireFixtures.h"
 #include "platform/Log.h"
 
@@ -35,7 +34,8 @@ TEST(Compression, RoundTripsEveryPayloadKind) {
     EXPECT_EQ(*roster[i].PlayerProfileCC, Card(i + 1));
   }
   EXPECT_TRUE(RoundTrip(std::vector<JoinMessage>{}).empty());
-  std::vector<std::shared_ptr<JoinMessage>> withGap{std::make_shared<JoinMessage>(Roster(1)[0]), nullptr};
+  std::vector<std::shared_ptr<JoinMessage>> withGap{std::make_shared<JoinMessage>(Roster(1)[0]),
+                                                    nullptr};
   auto gap = RoundTrip(withGap);
   ASSERT_EQ(gap.size(), 2u);
   EXPECT_EQ(gap[1], nullptr);
@@ -54,7 +54,8 @@ TEST(Compression, CarriesEveryMemberKind) {
   e.inlineCard = Card(2);
   e.numbers = {1, -2, 3};
   e.words = {"a", "", "c"};
-  e.cards = {std::make_shared<ProfileCard>(Card(5)), nullptr, std::make_shared<ProfileCard>(Card(6))};
+  e.cards = {std::make_shared<ProfileCard>(Card(5)), nullptr,
+             std::make_shared<ProfileCard>(Card(6))};
   Everything back = RoundTrip(e);
   EXPECT_TRUE(back.flag);
   EXPECT_EQ(back.small, 200);
@@ -97,7 +98,9 @@ TEST(Compression, PayloadOfAnotherTypeIsACastError) {
                Compression::InvalidCastError);
 }
 
-Bytes Gz(const Bytes& raw) { return codec::GzipCompress(raw.data(), raw.size()); }
+Bytes Gz(const Bytes& raw) {
+  return codec::GzipCompress(raw.data(), raw.size());
+}
 
 Bytes Patched(Bytes raw, std::size_t at, std::vector<std::uint8_t> with) {
   for (std::size_t i = 0; i < with.size(); ++i) raw[at + i] = with[i];
@@ -144,13 +147,16 @@ TEST(Compression, MalformedInputFailsCleanly) {
       {"string longer than payload", Gz(Patched(card, nameAt - 1, {0x7f}))},
       {"string length overflows", Gz(Patched(card, nameAt - 1, {0xff, 0xff, 0xff, 0xff, 0xff}))},
       {"string not UTF-8", Gz(Patched(card, nameAt, {0xC3, 0x28}))},
-      {"huge member count", Gz(Patched(card, Find(card, "PlayerProfileCC") + 15, {0xff, 0xff, 0xff, 0x7f}))},
-      {"huge array length", Gz(Patched(roster, Find(roster, "Velmora.PUN") - 6, {0xff, 0xff, 0xff, 0x0f})), true},
+      {"huge member count",
+       Gz(Patched(card, Find(card, "PlayerProfileCC") + 15, {0xff, 0xff, 0xff, 0x7f}))},
+      {"huge array length",
+       Gz(Patched(roster, Find(roster, "Velmora.PUN") - 6, {0xff, 0xff, 0xff, 0x0f})), true},
       {"nested class renamed", Gz(Patched(roster, Find(roster, "PlayerProfileCC"), {'Q'})), true},
   };
   for (const auto& c : cases) {
     if (c.isRoster) {
-      EXPECT_THROW(Compression::Unzip<std::vector<JoinMessage>>(c.gzipped), Compression::FormatError)
+      EXPECT_THROW(Compression::Unzip<std::vector<JoinMessage>>(c.gzipped),
+                   Compression::FormatError)
           << c.name;
     } else {
       EXPECT_THROW(Compression::Unzip<ProfileCard>(c.gzipped), Compression::FormatError) << c.name;
@@ -165,7 +171,8 @@ TEST(Compression, EveryTruncationFailsAndEveryByteFlipIsHandled) {
   const Bytes raw = Compression::ObjectToByteArray(Roster(2));
   for (std::size_t n = 0; n < raw.size(); ++n) {
     Bytes cut(raw.begin(), raw.begin() + static_cast<long>(n));
-    EXPECT_THROW(Compression::ByteArrayToObject<std::vector<JoinMessage>>(cut), Compression::FormatError)
+    EXPECT_THROW(Compression::ByteArrayToObject<std::vector<JoinMessage>>(cut),
+                 Compression::FormatError)
         << "prefix " << n;
   }
   for (std::size_t i = 0; i < raw.size(); ++i) {

@@ -1,7 +1,6 @@
-#include "core/EnumNames.h"
-
 #include <gtest/gtest.h>
 
+#include "core/EnumNames.h"
 #include "core/GameTypes.h"
 #include "core/LKeys.h"
 

@@ -1,10 +1,9 @@
-#include "core/ExtensionUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <map>
 
+#include "core/ExtensionUtils.h"
 #include "core/GameTypes.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -25,9 +24,9 @@ TEST(ExtensionUtils, EnumSteppingWrapsAround) {
 }
 
 TEST(ExtensionUtils, OrdinalTruncateAndDecimals) {
-  const std::pair<int, const char*> ordinals[] = {{1, "1st"},    {2, "2nd"},   {3, "3rd"},  {4, "4th"},
-                                                  {11, "11th"},  {12, "12th"}, {13, "13th"}, {21, "21st"},
-                                                  {111, "111th"}, {0, "0th"},  {-1, "-1th"}, {102, "102nd"}};
+  const std::pair<int, const char*> ordinals[] = {
+      {1, "1st"},   {2, "2nd"},   {3, "3rd"},     {4, "4th"}, {11, "11th"}, {12, "12th"},
+      {13, "13th"}, {21, "21st"}, {111, "111th"}, {0, "0th"}, {-1, "-1th"}, {102, "102nd"}};
   for (auto [n, text] : ordinals) EXPECT_EQ(Ordinal(n), text);
 
   EXPECT_EQ(Truncate("abcdef", 3), "abc");
@@ -81,7 +80,8 @@ TEST(ExtensionUtils, ElapsedTimeComparesCalendarFields) {
   EXPECT_EQ(ElapsedTime(At(2024, 6, 1, 10, 59, 0), At(2024, 6, 1, 11, 0, 0)), "1 hour ago");
   EXPECT_EQ(ElapsedTime(At(2021, 6, 1, 10, 0, 0), At(2024, 6, 1, 10, 0, 0)), "3 years ago");
   EXPECT_EQ(ElapsedTime(At(2024, 6, 1, 10, 0, 5), At(2024, 6, 1, 10, 0, 45)), "40 seconds ago");
-  EXPECT_EQ(ElapsedTime(At(2024, 6, 1, 10, 0, 0), At(2024, 6, 1, 10, 0, 0)), "06/01/2024 10:00 AM ago");
+  EXPECT_EQ(ElapsedTime(At(2024, 6, 1, 10, 0, 0), At(2024, 6, 1, 10, 0, 0)),
+            "06/01/2024 10:00 AM ago");
   EXPECT_EQ(ElapsedTimeLocalized(At(2024, 6, 1, 10, 0, 0), At(2024, 6, 3, 10, 0, 0)), "2 days ago");
   EXPECT_EQ(ToFormat24h(At(2024, 6, 1, 13, 5, 9)), "2024/06/01, 13:05:09");
   EXPECT_EQ(ToFormat12h(At(2024, 6, 1, 13, 5, 9)), "2024/06/01, 01:05:09 PM");
@@ -115,14 +115,17 @@ TEST(ExtensionUtils, InvokeDelayedBelongsToItsComponent) {
   auto* object = platform::SceneObject::Create("owner");
   auto* owner = object->AddComponent<Owner>();
   int calls = 0;
-  InvokeDelayed(owner, [&] { ++calls; }, 1.0f);
-  InvokeDelayed(nullptr, [&] { ++calls; }, 0.1f);
+  InvokeDelayed(
+      owner, [&] { ++calls; }, 1.0f);
+  InvokeDelayed(
+      nullptr, [&] { ++calls; }, 0.1f);
   engine.Step(0.9);
   EXPECT_EQ(calls, 0);
   engine.Step(0.2);
   EXPECT_EQ(calls, 1);
 
-  InvokeDelayed(owner, [&] { ++calls; }, 1.0f);
+  InvokeDelayed(
+      owner, [&] { ++calls; }, 1.0f);
   object->SetActive(false);
   engine.Step(2);
   EXPECT_EQ(calls, 1);

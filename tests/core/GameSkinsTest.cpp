@@ -1,10 +1,9 @@
-#include "core/GameSkins.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "core/GameSkins.h"
 #include "core/TempFolder.h"
 
 namespace {
@@ -60,7 +59,8 @@ TEST(GameSkins, BrokenFilesNameTheirReason) {
   const std::pair<const char*, const char*> cases[] = {
       {"{", "skins.json: not JSON"},
       {R"({"skinIndex":"1"})", "skinIndex"},
-      {R"({"skins":[{"gameData":"missing.json","uiData":"ui.json"}]})", "missing.json: cannot be read"},
+      {R"({"skins":[{"gameData":"missing.json","uiData":"ui.json"}]})",
+       "missing.json: cannot be read"},
       {R"({"skins":[{"gameData":"bad.json","uiData":"ui.json"}]})", "_rewardAdCoins"},
       {R"({"skins":[{"uiData":"ui.json"}]})", "gameData"},
   };

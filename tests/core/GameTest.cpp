@@ -1,9 +1,9 @@
-#include "core/Game.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <vector>
+
+#include "core/Game.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ struct LevelCase {
 
 TEST(GameLevelCurve, FindMyLevelTable) {
   const LevelCase cases[] = {
-      {0, 0, 0, 50},     {49, 0, 0, 50},     {50, 1, 50, 125},    {124, 1, 50, 125},
-      {125, 2, 125, 225}, {-7, 0, 0, 50},    {224, 2, 125, 225},  {225, 3, 225, 350},
+      {0, 0, 0, 50},      {49, 0, 0, 50},     {50, 1, 50, 125},    {124, 1, 50, 125},
+      {125, 2, 125, 225}, {-7, 0, 0, 50},     {224, 2, 125, 225},  {225, 3, 225, 350},
       {349, 3, 225, 350}, {350, 4, 350, 500}, {INT_MIN, 0, 0, 50},
   };
   for (const auto& c : cases) {
@@ -74,7 +74,9 @@ TEST(GameLevelCurve, GetPlayerLevelReportsEachRiseOnce) {
   Game::playerXPSource = [&] { return xp; };
   Game::prevLevel = 0;
   std::vector<LevelReport> seen;
-  auto record = [&](int l, float n, bool r, float x, float next) { seen.push_back({l, n, r, x, next}); };
+  auto record = [&](int l, float n, bool r, float x, float next) {
+    seen.push_back({l, n, r, x, next});
+  };
   for (int step : {40, 60, 130, 130}) {
     xp = step;
     Game::GetPlayerLevel(record);

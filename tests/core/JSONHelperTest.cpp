@@ -1,10 +1,10 @@
-#include "core/JSONHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/JSONHelper.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ Seat MakeSeat() {
   s.name = "Zoë \"Z\"\n";
   s._ready = true;
   s.timer = 0.1f;
-  s.hand = {std::make_shared<Leaf>(Leaf{7, Colour::Blue}), std::make_shared<Leaf>(Leaf{8, Colour::Red})};
+  s.hand = {std::make_shared<Leaf>(Leaf{7, Colour::Blue}),
+            std::make_shared<Leaf>(Leaf{8, Colour::Red})};
   s.scores = {-1, 2};
   s.pinned = Leaf{9, Colour::Blue};
   return s;

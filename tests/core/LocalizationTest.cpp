@@ -1,5 +1,3 @@
-#include "core/Localization.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,16 +6,20 @@
 
 #include "core/Game.h"
 #include "core/LKeys.h"
+#include "core/Localization.h"
 
 namespace {
 
-std::string SheetPath() { return std::string(std::getenv("VELMORA_SOURCE_DIR")) + "/assets/localization.csv"; }
+std::string SheetPath() {
+  return std::string(std::getenv("VELMORA_SOURCE_DIR")) + "/assets/localization.csv";
+}
 
 TEST(Localization, SheetHasEveryKeyWithATextInEveryLanguage) {
   Localization sheet;
   sheet.LoadFile(SheetPath());
   EXPECT_EQ(sheet.size(), enums::Count<LKeys>());
-  for (const auto& member : enums::kTable<LKeys>.declared) EXPECT_TRUE(sheet.HasToken(member.name)) << member.name;
+  for (const auto& member : enums::kTable<LKeys>.declared)
+    EXPECT_TRUE(sheet.HasToken(member.name)) << member.name;
 
   std::string text;
   std::ifstream in(SheetPath());

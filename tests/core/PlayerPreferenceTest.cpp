@@ -1,10 +1,9 @@
-#include "core/PlayerPreference.h"
-
 #include <gtest/gtest.h>
 
 #include <variant>
 
 #include "core/GameSkins.h"
+#include "core/PlayerPreference.h"
 #include "core/TempFolder.h"
 #include "platform/storage/PreferencesStore.h"
 
@@ -20,7 +19,9 @@ class PlayerPreferenceTest : public ::testing::Test {
     PlayerPreference::loggedInToCurrentSession = nullptr;
     GameSkinData::SetGameSkin(nullptr);
   }
-  std::map<std::string, PreferencesStore::Value> OnDisk() { return PreferencesStore(dir.File("prefs.json")).values(); }
+  std::map<std::string, PreferencesStore::Value> OnDisk() {
+    return PreferencesStore(dir.File("prefs.json")).values();
+  }
   TempFolder dir;
 };
 
@@ -28,7 +29,8 @@ TEST_F(PlayerPreferenceTest, FirstLaunchLeavesExactlyTheResetKeysOnDiskAndRunsOn
   PreferencesStore::Shared().SetString("stale", "x");
   PlayerPreference::SetupGamePreferenceOnFirstLaunch();
   const std::map<std::string, PreferencesStore::Value> expected{
-      {"1", 1}, {"isSFXEnabled", 1}, {"isMusicEnabled", 1}, {"coins", 1000}, {"avatarIndex", 0}, {"didShowTutorial", 1}};
+      {"1", 1},        {"isSFXEnabled", 1}, {"isMusicEnabled", 1},
+      {"coins", 1000}, {"avatarIndex", 0},  {"didShowTutorial", 1}};
   EXPECT_EQ(OnDisk(), expected);
   EXPECT_EQ(PlayerPreference::playerName(), "Player");
   EXPECT_EQ(PlayerPreference::loginType(), LoginType::None);

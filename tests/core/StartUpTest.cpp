@@ -1,8 +1,7 @@
-#include "core/StartUp.h"
-
 #include <gtest/gtest.h>
 
 #include "core/PlayerPreference.h"
+#include "core/StartUp.h"
 #include "core/TempFolder.h"
 #include "core/Visibility.h"
 #include "platform/Log.h"
@@ -21,7 +20,8 @@ class StartUpTest : public ::testing::Test {
   void SetUp() override {
     PreferencesStore::ResetShared(dir.File("prefs.json"));
     level = Log::MinimumLevel();
-    engine.scenes->RegisterScene("Boot", [](Scene&) { SceneObject::Create("boot")->AddComponent<UIBootScene>(); });
+    engine.scenes->RegisterScene(
+        "Boot", [](Scene&) { SceneObject::Create("boot")->AddComponent<UIBootScene>(); });
     engine.scenes->RegisterScene("IntroScene", [](Scene&) { SceneObject::Create("menu"); });
     engine.scenes->RegisterScene("Managers", [](Scene&) {
       SceneObject::Create("prefs")->AddComponent<PlayerPreference>();
@@ -101,7 +101,8 @@ TEST_F(StartUpTest, VisibilityByPlatformAndService) {
     }
   });
   engine.scenes->LoadScene("Vis");
-  for (std::size_t i = 0; i < byPlatform.size(); ++i) EXPECT_EQ(byPlatform[i]->activeSelf(), cases[i].visible) << i;
+  for (std::size_t i = 0; i < byPlatform.size(); ++i)
+    EXPECT_EQ(byPlatform[i]->activeSelf(), cases[i].visible) << i;
   EXPECT_FALSE(byService[0]->activeSelf());
   EXPECT_TRUE(byService[1]->activeSelf());
   EXPECT_FALSE(byService[2]->activeSelf());

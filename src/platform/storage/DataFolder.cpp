@@ -31,6 +31,8 @@ std::string DataFolder() {
   return folder;
 }
 
-void SetDataFolder(std::string path) { Override() = std::move(path); }
+void SetDataFolder(std::string path) {
+  Override() = std::move(path);
+}
 
 }  // namespace platform::storage

@@ -26,7 +26,8 @@ bool ObjectStore::Save(const std::string& key, const std::string& value) {
   auto entries = ReadAll();
   entries[key] = value;
   nlohmann::json doc{{"entries", entries}};
-  return WriteFileAtomically(_path, doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return WriteFileAtomically(_path,
+                             doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::optional<std::string> ObjectStore::Load(const std::string& key) const {
@@ -36,8 +37,12 @@ std::optional<std::string> ObjectStore::Load(const std::string& key) const {
   return it->second;
 }
 
-bool ObjectStore::KeyExists(const std::string& key) const { return ReadAll().count(key) != 0; }
+bool ObjectStore::KeyExists(const std::string& key) const {
+  return ReadAll().count(key) != 0;
+}
 
-bool ObjectStore::DeleteFile() { return storage::DeleteFile(_path); }
+bool ObjectStore::DeleteFile() {
+  return storage::DeleteFile(_path);
+}
 
 }  // namespace platform::storage

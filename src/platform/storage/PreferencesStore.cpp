@@ -20,7 +20,9 @@ std::unique_ptr<PreferencesStore>& SharedSlot() {
 }
 }  // namespace
 
-PreferencesStore::PreferencesStore(std::string path) : _path(std::move(path)) { Load(); }
+PreferencesStore::PreferencesStore(std::string path) : _path(std::move(path)) {
+  Load();
+}
 
 void PreferencesStore::Load() {
   std::string text;
@@ -85,7 +87,9 @@ bool PreferencesStore::Save() {
     nlohmann::json& group = doc[kGroups[entry.second.index()]];
     std::visit([&](const auto& v) { group[entry.first] = v; }, entry.second);
   }
-  if (!WriteFileAtomically(_path, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace))) return false;
+  if (!WriteFileAtomically(_path,
+                           doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace)))
+    return false;
   _dirty = false;
   return true;
 }

@@ -57,7 +57,8 @@ TEST(PreferencesStore, TypesSurviveASaveAndTheWrongTypeReadsDefault) {
 TEST(PreferencesStore, CorruptFileIsKeptAsideAndStartsEmpty) {
   TempFolder dir;
   std::string file = dir.File("prefs.json");
-  for (const char* bad : {"{not json", "[1,2]", "{\"int\":{\"a\":\"x\"},\"float\":{},\"string\":{}}"}) {
+  for (const char* bad :
+       {"{not json", "[1,2]", "{\"int\":{\"a\":\"x\"},\"float\":{},\"string\":{}}"}) {
     std::ofstream(file) << bad;
     platform::LogCapture log;
     PreferencesStore store(file);
