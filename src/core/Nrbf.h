@@ -15,7 +15,8 @@
 
 // The binary object format of the room payloads ([MS-NRBF]): a header record, a library
 // record, class and array records with member names and types, primitive and string values,
-// and a message end. Records name their type with a static `WireTypeName`, e.g.
+// and a message end. Records name their type with a static `WireTypeName` (or a WireType
+// specialization, below), e.g.
 //
 //   static constexpr const char* WireTypeName = "Velmora.PUNOnJoinGameMessage";
 //
@@ -124,10 +125,20 @@ constexpr PrimitiveType PrimitiveOf() {
   }
 }
 
+// Names a record for the wire without touching it; the layer that owns the protocol can
+// specialize this for a record of a lower layer:
+//   template <> struct nrbf::WireType<PlayerProfileCC> {
+//     static constexpr const char* name = "PlayerProfileCC";
+//   };
 template <class T>
-concept Named = platform::Record<T> && requires {
-  { T::WireTypeName } -> std::convertible_to<const char*>;
-};
+struct WireType {};
+
+template <class T>
+concept Named = platform::Record<T> &&(
+    requires { WireType<T>::name; } ||
+    requires {
+      { T::WireTypeName } -> std::convertible_to<const char*>;
+    });
 
 template <class T>
 struct RecordOf {
@@ -149,8 +160,12 @@ concept RecordLike = !std::is_void_v<typename RecordOf<T>::type>;
 
 template <class R>
 std::string WireName() {
-  static_assert(Named<R>, "a record sent as an object needs a static WireTypeName");
-  return R::WireTypeName;
+  static_assert(Named<R>, "a record sent as an object needs a WireTypeName or a WireType");
+  if constexpr (requires { WireType<R>::name; }) {
+    return WireType<R>::name;
+  } else {
+    return R::WireTypeName;
+  }
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Game.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -112,6 +113,19 @@ TEST(GameConnectivity, ProbeCountsWhenThePlatformSeesNoNetwork) {
   Game::networkReachability = [] { return true; };
   EXPECT_TRUE(Game::isConnectedToInternet());
   Game::networkReachability = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameLog, WritesTheMessageWithItsCallingSite) {
+  platform::LogCapture log;
+  platform::Log::SetMinimumLevel(platform::LogLevel::Debug);
+  Game::Log("dealt", "CreateGame", 42);
+  EXPECT_TRUE(log.Contains("\n\ndealt : => member name: CreateGame : => source line number: 42\n"));
+  Game::Log("here");
+  EXPECT_TRUE(log.Contains("member name: TestBody"));
 }
 
 }  // namespace

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "core/Nrbf.h"
+
 // Records of the shapes the room protocol sends as objects.
 namespace fixtures {
 
 enum class Rank : int { Wild = 0, Skip = 13 };
 
+// Named from outside, as a record of a lower layer is.
 struct ProfileCard {
-  static constexpr const char* WireTypeName = "PlayerProfileCC";
   std::string _playerName;
   std::string _playFabID;
   int _avatarID = 0;
@@ -71,6 +73,15 @@ struct Everything {
     v("cards", self.cards);
   }
 };
+
+}  // namespace fixtures
+
+template <>
+struct nrbf::WireType<fixtures::ProfileCard> {
+  static constexpr const char* name = "PlayerProfileCC";
+};
+
+namespace fixtures {
 
 inline ProfileCard Card(int i) {
   return ProfileCard{"Seat " + std::to_string(i), "PF" + std::to_string(i * 7), i, "", 1000 * i};
