@@ -191,6 +191,22 @@ class Player : public std::enable_shared_from_this<Player> {
   CardPtr GetACardNotUsedInRun();
 
   platform::Task<> PlayAITurn(float cardThrowDelay, CancellationToken token);
+  platform::Task<> DrawCompletePhase(std::optional<Meld> setOne, std::optional<Meld> setTwo,
+                                     CancellationToken token);
+  platform::Task<> MoveCardsToBuildPileIfPossible(CancellationToken token);
+  platform::Task<> TryFindAndMoveCardsToBuildPileSet(CardList& cards, int buildPileIndex,
+                                                     BuildPhaseType buildPhaseType, float iterationDelay,
+                                                     CancellationToken token);
+  platform::Task<> TryFindAndMoveCardsToBuildPileRun(CardList& cards, int buildPileIndex, float iterationDelay,
+                                                     CancellationToken token);
+  platform::Task<> TryAndDropCardsOnOtherCompletedPlayers(CancellationToken token);
+  platform::Task<> TryFindMacthingCardAndHitOpponentSet(CardList& cards, int buildPileIndex,
+                                                        BuildPhaseType buildPhaseType, float iterationDelay,
+                                                        Player& opponent, CancellationToken token);
+  platform::Task<> TryFindMacthingCardAndHitOpponentRun(CardList& cards, int buildPileIndex,
+                                                        float iterationDelay, Player& opponent,
+                                                        CancellationToken token);
+  platform::Task<bool> TryToHitOthersWithSkipCard(bool discardCardToDiscardPile, CancellationToken token);
   platform::Task<> DropCardFromHandToDiscardPileAndEndTurn(CancellationToken token);
 
   std::string ToString() const;
@@ -254,6 +270,16 @@ class Player : public std::enable_shared_from_this<Player> {
   }
 
  private:
+  // Computer turn helpers (PlayerComputerTurn.cpp).
+  void DrawForComputerTurn();
+  void DrawInsideDiscardStep();
+  void DropOnOwnPile(const CardPtr& card, int pile, DropCellSides side);
+  void HitOpponentPile(Player& opponent, const CardPtr& card, int pile, DropCellSides side);
+  void PlaySkipCard(const CardPtr& skip, Player& target);
+  Player* RandomSkipTarget(bool laidDownOnly);
+  void StopIfHandEnded() const;
+  static bool MatchIsOver();
+
   friend class Meld;
   friend class VelmoraGame;
   friend struct Testing::PlayerAccess;

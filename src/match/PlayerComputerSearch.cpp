@@ -32,20 +32,21 @@ bool NextRank(const Card& last, const Card& c) {
 
 // The walk behind all three searches. Each seed gathers every later-matching card; a kept meld
 // leaves the list, and the index still moves on, so the card that slid into the seed's place
-// is never a seed itself.
+// is never a seed itself. Candidates are built in one reused list: only kept melds allocate.
 std::vector<Meld> SeedWalk(CardList work, int minimum, Joins joins, BuildPhaseType kind,
                            bool complete) {
   std::vector<Meld> found;
+  CardList candidate;
+  candidate.reserve(work.size());
   for (std::size_t i = 0; i < work.size(); ++i) {
-    Meld meld;
-    meld.AddCard(work[i]);
+    candidate.assign(1, work[i]);
     for (std::size_t j = 0; j < work.size(); ++j) {
-      if (j != i && joins(*meld.lastCard(), *work[j])) meld.AddCard(work[j]);
+      if (j != i && joins(*candidate.back(), *work[j])) candidate.push_back(work[j]);
     }
-    int size = meld.totalCards();
-    if (size < minimum || !Game::IsValidMeld(kind, *meld.cards(), size, complete)) continue;
-    std::erase_if(work, [&](const CardPtr& c) { return meld.Exists(c); });
-    found.push_back(std::move(meld));
+    int size = static_cast<int>(candidate.size());
+    if (size < minimum || !Game::IsValidMeld(kind, candidate, size, complete)) continue;
+    std::erase_if(work, [&](const CardPtr& c) { return Contains(candidate, c); });
+    found.emplace_back(std::make_shared<CardList>(candidate));
   }
   return found;
 }

@@ -1,48 +1,436 @@
+// The computer's turn: one awaited chain on the seat's turn token, pausing between moves so the
+// table can show each one. Every move goes through the same entries a human's drop uses.
+#include <algorithm>
+
+#include "core/Game.h"
+#include "match/ComputerCards.h"
+#include "match/ComputerResults.h"
+#include "match/GameRules.h"
 #include "match/MatchContext.h"
 #include "match/Player.h"
 #include "match/VelmoraGame.h"
 #include "match/VelmoraGameManager.h"
 #include "platform/Runtime.h"
 
-// A plain computer turn: draw where a card can be had, then throw a card chosen at random. The
-// computer player's own judgement replaces these two members.
-
 namespace Velmora {
 
-platform::Task<> Player::PlayAITurn(float cardThrowDelay, CancellationToken token) {
-  if (_playedCurrentTurn) co_return;
-  co_await platform::Delay(cardThrowDelay, token);
-  VelmoraGameManager* manager = Ctx::Manager();
-  if (!_didTakeCardInMyTurn && manager) {
-    if (CardPtr top = manager->topDeckCard()) {
-      manager->OnDeckTap(top);
-    } else if (VelmoraGame* match = manager->gameInstance(); match && match->CanTakeTopDiscardPileCard()) {
-      manager->OnDiscardPileTap(manager->topDiscardPileCard());
-    }
-    _didTakeCardInMyTurn = true;
+using computer::RandomCardOf;
+using platform::Delay;
+
+namespace {
+
+constexpr double kMoveDelay = 1.0;
+constexpr double kPileDelay = 0.7;
+constexpr double kComputerDrawInDiscard = 0.5;
+constexpr double kForcedDiscardPause = 1.2;
+constexpr double kLateHandEndDelay = 1.0;
+
+CardPtr FirstOfRank(const CardList& cards, int rank) {
+  auto it = std::find_if(cards.begin(), cards.end(), [rank](const CardPtr& c) {
+    return static_cast<int>(c->cardRank()) == rank;
+  });
+  return it == cards.end() ? nullptr : *it;
+}
+
+CardList AllOfRank(const CardList& cards, CardRank rank) {
+  CardList out;
+  for (const CardPtr& c : cards) {
+    if (c->cardRank() == rank) out.push_back(c);
   }
-  co_await platform::Delay(cardThrowDelay, token);
+  return out;
+}
+
+// The hand cards that join a set or colour pile whose first card is `first`.
+CardList MatchingFirst(const CardList& cards, const Card& first, BuildPhaseType kind) {
+  CardList out;
+  for (const CardPtr& c : cards) {
+    bool same = kind == BuildPhaseType::ColorSet ? c->cardColor() == first.cardColor()
+                                                 : c->cardRank() == first.cardRank();
+    if (same) out.push_back(c);
+  }
+  return out;
+}
+
+int RankOf(const CardPtr& c) {
+  return static_cast<int>(c->cardRank());
+}
+
+// Where a wild goes on a pile: the wanted end, else the other one when the wanted one would give
+// it no rank; none keeps the card in hand.
+std::optional<DropCellSides> SideForWild(const Player& owner, int pile, const CardPtr& wild,
+                                         DropCellSides wanted) {
+  DropCellSides other = wanted == DropCellSides::Left ? DropCellSides::Right : DropCellSides::Left;
+  if (owner.CanMoveCardToBuildPile(pile, wild, wanted)) return wanted;
+  if (owner.CanMoveCardToBuildPile(pile, wild, other)) return other;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Player::StopIfHandEnded() const {
+  // The drop that emptied the hand has asked for the end of hand; nothing of this turn is left.
+  if (hand.empty()) throw platform::TaskCanceled();
+}
+
+bool Player::MatchIsOver() {
+  VelmoraGame* match = Ctx::Match();
+  return Game::uiScreen() == UIScreens::GameOverScreen || (match && match->isGameOver());
+}
+
+platform::Task<> Player::PlayAITurn(float cardThrowDelay, CancellationToken token) {
+  if (_playedCurrentTurn || MatchIsOver()) co_return;
+  co_await Delay(cardThrowDelay, token);
+
+  if (!_didTakeCardInMyTurn) DrawForComputerTurn();
+  SortCards(0);
+  co_await Delay(cardThrowDelay, token);
+
+  if (!_didCompleteCurrentPhase) {
+    PhaseSearchResult phase = HasCompletePhaseInHand();
+    if (phase.found) co_await DrawCompletePhase(phase.partOne, phase.partTwo, token);
+  }
+
+  bool skipped = false;
+  if (_didCompleteCurrentPhase && !_didDropCardOnDiscardPileInMyTurn) {
+    co_await MoveCardsToBuildPileIfPossible(token);
+    co_await TryAndDropCardsOnOtherCompletedPlayers(token);
+    skipped = co_await TryToHitOthersWithSkipCard(true, token);
+  }
+
+  // The tenth phase laid down offline has ended the match: no discard follows.
+  if (!Ctx::IsOnline() && _didCompleteCurrentPhase && _currentGamePhase == kLastPhase) co_return;
+  if (skipped) {
+    // The skip drop has ended the turn, or the hand when it was the last card.
+    if (hand.empty() && _realPlayerChangedAsAI) {
+      CompletedHandMoveToNextPhase(kLateHandEndDelay, EndTurnToken()).Detach();
+    }
+    co_return;
+  }
+  co_await Delay(kMoveDelay, token);
   co_await DropCardFromHandToDiscardPileAndEndTurn(token);
   CancelTurnTimer();
 }
 
-platform::Task<> Player::DropCardFromHandToDiscardPileAndEndTurn(CancellationToken /*token*/) {
+void Player::DrawForComputerTurn() {
   VelmoraGame* match = Ctx::Match();
-  if (hand.empty() || !isMyTurn() || !match) co_return;
-  CardPtr card = hand[static_cast<std::size_t>(platform::CurrentRandom().Range(0, handCardsCount()))];
-  if (card->cardRank() == CardRank::Skip) {
-    Player* target = match->GetNextPlayer(_id + 1);
-    OnPlayerValidDrop(CellType::SkipPlayer, 0, card, CardDragSourceType::Hand, DropCellSides::None,
-                      PlayerType::Opponent, true);
-    if (target && target != this) target->HitPlayerWithSkipCard();
-  } else {
-    OnPlayerValidDrop(CellType::DiscardPile, 0, card, CardDragSourceType::Hand, DropCellSides::None,
-                      PlayerType::LocalPlayer, true);
+  if (!match) return;
+  CardPtr top = match->topDiscardPileCard();
+  _topDiscardPileCardSelectedByAI = top;
+  bool takeDiscard = top && match->discardPileCardsCount() >= 1 &&
+                     top->cardRank() != CardRank::Skip && IsCardUseful(top) &&
+                     top != _lastDiscardedAICard;
+  if (takeDiscard) {
+    match->OnDiscardPileTap(top);
+  } else if (CardPtr deckTop = match->topDeckCard();
+             deckTop && match->remainingCardsInDeck() >= 1) {
+    match->OnDeckTap(deckTop);
   }
+  _didTakeCardInMyTurn = true;
+}
+
+platform::Task<> Player::DrawCompletePhase(std::optional<Meld> setOne, std::optional<Meld> setTwo,
+                                           CancellationToken token) {
+  _didCompleteCurrentPhase = true;
+  auto layDown = [this](const std::optional<Meld>& meld, CardList& pile) {
+    if (!meld) return;
+    pile = *meld->cards();
+    std::erase_if(hand, [&](const CardPtr& c) { return meld->Exists(c); });
+  };
+  layDown(setOne, _buildPileStackOne);
+  layDown(setTwo, _buildPileStackTwo);
+
+  if (!Ctx::IsOnline()) {
+    DialogPort& dialogs = Ctx::Dialogs();
+    dialogs.ShowToastMessage(
+        "*** " + _playerName + " " + dialogs.LocalizedText(LKeys::COMPLETEDPHASE) + " ***", 2.0f);
+    if (VelmoraGameManager* manager = Ctx::Manager()) {
+      manager->SaveOfflineGameToDisk();
+      manager->OnPhaseCompleteInOfflineGame(this);
+    }
+  }
+  if (SeatView* view = Ctx::Table().FindUIPlayerWithID(_id)) view->OnOpponentCompletedPhase();
+  if (Ctx::IsOnline() && Ctx::IsMaster()) {
+    Ctx::Room().CompletedCurrentPhase(*this);
+  } else {
+    Ctx::Sound().PlayOneShot(AudioClips::StockPileComplete, 0.5f);
+  }
+  co_await Delay(kMoveDelay, token);
+}
+
+void Player::DropOnOwnPile(const CardPtr& card, int pile, DropCellSides side) {
+  OnPlayerValidDrop(CellType::BuildPile, pile, card, CardDragSourceType::Hand, side, _playerType,
+                    true);
+  if (SeatView* view = Ctx::Table().FindUIPlayerWithID(_id)) {
+    view->OnOpponentValidBuildPileDrop(card, pile, CardDragSourceType::Hand, side);
+  }
+  StopIfHandEnded();
+}
+
+void Player::HitOpponentPile(Player& opponent, const CardPtr& card, int pile, DropCellSides side) {
+  std::erase(hand, card);
+  // A refused hit hands the card back.
+  opponent.OnOppPlayerHitMe(card, pile, side, this);
+}
+
+platform::Task<> Player::MoveCardsToBuildPileIfPossible(CancellationToken token) {
+  auto [kindOne, kindTwo] = Game::GetGamePhaseType(_currentGamePhase);
+  const std::optional<BuildPhaseType> kinds[] = {kindOne, kindTwo};
+  for (int index = 0; index < 2; ++index) {
+    if (!kinds[index]) continue;
+    CardList& pile = *GetBuildPile(index);
+    if (*kinds[index] == BuildPhaseType::Run) {
+      co_await TryFindAndMoveCardsToBuildPileRun(pile, index, kPileDelay, token);
+    } else {
+      co_await TryFindAndMoveCardsToBuildPileSet(pile, index, *kinds[index], kPileDelay, token);
+    }
+  }
+}
+
+platform::Task<> Player::TryFindAndMoveCardsToBuildPileSet(CardList& cards, int buildPileIndex,
+                                                           BuildPhaseType buildPhaseType,
+                                                           float iterationDelay,
+                                                           CancellationToken token) {
+  if (cards.empty()) co_return;
+  for (const CardPtr& card : MatchingFirst(hand, *cards.front(), buildPhaseType)) {
+    co_await Delay(iterationDelay, token);
+    DropOnOwnPile(card, buildPileIndex, DropCellSides::Left);
+  }
+  for (const CardPtr& wild : AllOfRank(hand, CardRank::Wild)) {
+    co_await Delay(iterationDelay, token);
+    if (auto side = SideForWild(*this, buildPileIndex, wild, DropCellSides::Left)) {
+      DropOnOwnPile(wild, buildPileIndex, *side);
+    }
+  }
+}
+
+platform::Task<> Player::TryFindAndMoveCardsToBuildPileRun(CardList& cards, int buildPileIndex,
+                                                           float iterationDelay,
+                                                           CancellationToken token) {
+  const std::size_t passes = hand.size();
+  for (std::size_t pass = 0; pass < passes && !cards.empty(); ++pass) {
+    int first = RankOf(cards.front());
+    int last = RankOf(cards.back());
+    if (first > static_cast<int>(CardRank::One)) {
+      if (CardPtr below = FirstOfRank(hand, first - 1)) {
+        DropOnOwnPile(below, buildPileIndex, DropCellSides::Left);
+        co_await Delay(iterationDelay, token);
+      }
+    }
+    if (last < static_cast<int>(CardRank::Twleve)) {
+      if (CardPtr above = FirstOfRank(hand, last + 1)) {
+        DropOnOwnPile(above, buildPileIndex, DropCellSides::Right);
+        co_await Delay(iterationDelay, token);
+      }
+    }
+  }
+  for (const CardPtr& wild : AllOfRank(hand, CardRank::Wild)) {
+    if (cards.empty()) break;
+    DropCellSides wanted = RankOf(cards.front()) > static_cast<int>(CardRank::One)
+                               ? DropCellSides::Left
+                               : DropCellSides::Right;
+    if (auto side = SideForWild(*this, buildPileIndex, wild, wanted)) {
+      DropOnOwnPile(wild, buildPileIndex, *side);
+    }
+    co_await Delay(iterationDelay, token);
+  }
+}
+
+platform::Task<> Player::TryAndDropCardsOnOtherCompletedPlayers(CancellationToken token) {
+  VelmoraGame* match = Ctx::Match();
+  if (!match) co_return;
+  std::vector<Player*> seats = match->GetAllPlayerssWhoFinishedCurrentPhase();
+  std::erase(seats, this);
+  for (Player* seat : seats) {
+    if (!seat->_didCompleteCurrentPhase) continue;
+    auto [kindOne, kindTwo] = Game::GetGamePhaseType(seat->_currentGamePhase);
+    const std::optional<BuildPhaseType> kinds[] = {kindOne, kindTwo};
+    for (int index = 0; index < 2; ++index) {
+      if (!kinds[index]) continue;
+      CardList& pile = *seat->GetBuildPile(index);
+      if (*kinds[index] == BuildPhaseType::Run) {
+        co_await TryFindMacthingCardAndHitOpponentRun(pile, index, kPileDelay, *seat, token);
+      } else {
+        co_await TryFindMacthingCardAndHitOpponentSet(pile, index, *kinds[index], kPileDelay, *seat,
+                                                      token);
+      }
+    }
+    if (SeatView* view = Ctx::Table().FindUIPlayerWithID(_id)) view->UpdateOppHandCardsCount();
+  }
+  // Hits leave the hitter's hand outside the drop path, so the end of hand is asked for here.
+  if (hand.empty()) {
+    CompletedHandMoveToNextPhase(kLateHandEndDelay, EndTurnToken()).Detach();
+    StopIfHandEnded();
+  }
+}
+
+platform::Task<> Player::TryFindMacthingCardAndHitOpponentSet(CardList& cards, int buildPileIndex,
+                                                              BuildPhaseType buildPhaseType,
+                                                              float iterationDelay,
+                                                              Player& opponent,
+                                                              CancellationToken token) {
+  if (cards.empty()) co_return;
+  for (const CardPtr& card : MatchingFirst(hand, *cards.front(), buildPhaseType)) {
+    co_await Delay(iterationDelay, token);
+    HitOpponentPile(opponent, card, buildPileIndex, DropCellSides::Left);
+  }
+  for (const CardPtr& wild : AllOfRank(hand, CardRank::Wild)) {
+    co_await Delay(iterationDelay, token);
+    if (auto side = SideForWild(opponent, buildPileIndex, wild, DropCellSides::Left)) {
+      HitOpponentPile(opponent, wild, buildPileIndex, *side);
+    }
+  }
+}
+
+platform::Task<> Player::TryFindMacthingCardAndHitOpponentRun(CardList& cards, int buildPileIndex,
+                                                              float iterationDelay,
+                                                              Player& opponent,
+                                                              CancellationToken token) {
+  const std::size_t passes = hand.size();
+  for (std::size_t pass = 0; pass < passes; ++pass) {
+    co_await Delay(iterationDelay, token);
+    if (cards.empty()) continue;
+    int first = RankOf(cards.front());
+    int last = RankOf(cards.back());
+    if (first > static_cast<int>(CardRank::One)) {
+      if (CardPtr below = FirstOfRank(hand, first - 1)) {
+        HitOpponentPile(opponent, below, buildPileIndex, DropCellSides::Left);
+      }
+    }
+    if (last < static_cast<int>(CardRank::Twleve)) {
+      if (CardPtr above = FirstOfRank(hand, last + 1)) {
+        HitOpponentPile(opponent, above, buildPileIndex, DropCellSides::Right);
+      }
+    }
+  }
+  for (const CardPtr& wild : AllOfRank(hand, CardRank::Wild)) {
+    co_await Delay(iterationDelay, token);
+    if (auto side = SideForWild(opponent, buildPileIndex, wild, DropCellSides::Left)) {
+      HitOpponentPile(opponent, wild, buildPileIndex, *side);
+    }
+  }
+}
+
+platform::Task<bool> Player::TryToHitOthersWithSkipCard(bool discardCardToDiscardPile,
+                                                        CancellationToken token) {
+  VelmoraGame* match = Ctx::Match();
+  CardPtr skip = FirstOfRank(hand, static_cast<int>(CardRank::Skip));
+  if (!match || !skip) co_return false;
+  std::vector<Player*> targets;
+  for (const PlayerPtr& seat : match->players()) {
+    if (seat && seat.get() != this && seat->_didCompleteCurrentPhase && !seat->_hitWithSkipCard) {
+      targets.push_back(seat.get());
+    }
+  }
+  if (targets.empty()) co_return false;
+  std::stable_sort(targets.begin(), targets.end(), [](const Player* a, const Player* b) {
+    return a->handCardsCount() < b->handCardsCount();
+  });
+  Player* target = targets.front();
+  co_await Delay(kMoveDelay, token);
+  if (!discardCardToDiscardPile) co_return true;
+  PlaySkipCard(skip, *target);
+  co_return true;
+}
+
+void Player::PlaySkipCard(const CardPtr& skip, Player& target) {
+  OnPlayerValidDrop(CellType::SkipPlayer, 0, skip, CardDragSourceType::Hand, DropCellSides::None,
+                    PlayerType::Opponent, true);
+  target.HitPlayerWithSkipCard();
+  if (SeatView* view = Ctx::Table().FindUIPlayerWithID(_id)) {
+    if (isLocalPlayer()) {
+      view->OnEndTurnByDiscardingTheHandCard(skip);
+    } else {
+      view->OnAIEndTurnByDiscardingTheHandCard(skip);
+    }
+  }
+  if (SeatView* view = Ctx::Table().FindUIPlayerWithID(target._id))
+    view->HitPlayerWithSkipCard(skip);
+}
+
+Player* Player::RandomSkipTarget(bool laidDownOnly) {
+  VelmoraGame* match = Ctx::Match();
+  if (!match) return nullptr;
+  std::vector<Player*> targets;
+  for (const PlayerPtr& seat : match->players()) {
+    if (!seat || seat.get() == this || seat->_hitWithSkipCard) continue;
+    if (laidDownOnly && !seat->_didCompleteCurrentPhase) continue;
+    targets.push_back(seat.get());
+  }
+  if (!targets.empty()) {
+    return targets[static_cast<std::size_t>(
+        platform::CurrentRandom().Range(0, static_cast<int>(targets.size())))];
+  }
+  return match->GetNextPlayer(_id + 1);
+}
+
+void Player::DrawInsideDiscardStep() {
+  VelmoraGameManager* manager = Ctx::Manager();
+  if (!manager) return;
+  if (CardPtr card = manager->GetTopCardFromDeck(true)) {
+    AddCardsToHand({card}, CardDragSourceType::Deck, true);
+  }
+  manager->SyncDeck();
+  Ctx::Table().ShowDeckTopCard(manager->topDeckCard(), false);
+}
+
+platform::Task<> Player::DropCardFromHandToDiscardPileAndEndTurn(CancellationToken token) {
+  if (hand.empty()) {
+    if (_isAI && turnCancelToken) turnCancelToken->Cancel();
+    co_return;
+  }
+  const bool myTurn = isMyTurn();
+  if (isLocalPlayer() && !_didCompleteCurrentPhase) {
+    SeatView* local = Ctx::Table().LocalSeatView();
+    if (local && local->hasAnyCardsInBuildPile()) {
+      local->CancelBuildPileDrop();
+      local->ToggleHandInteractive(false);
+      co_await Delay(kForcedDiscardPause, token);
+    }
+  }
+  CardPtr card = RandomCardOf(hand);
+
+  if (_isAI && myTurn) {
+    card = GetLeastUseFulCardToDiscard();
+    if (!_didTakeCardInMyTurn) {
+      DrawInsideDiscardStep();
+      co_await Delay(kComputerDrawInDiscard, token);
+    }
+    if (card->cardRank() != CardRank::Skip) {
+      _lastDiscardedAICard = card;
+      OnPlayerValidDrop(CellType::DiscardPile, 0, card, CardDragSourceType::Hand,
+                        DropCellSides::None, PlayerType::LocalPlayer, true);
+      if (SeatView* view = Ctx::Table().FindUIPlayerWithID(_id)) {
+        view->OnAIEndTurnByDiscardingTheHandCard(card);
+      }
+    } else if (Player* target = RandomSkipTarget(true)) {
+      PlaySkipCard(card, *target);
+    }
+  } else if (isLocalPlayer() && myTurn) {
+    card->UpdateCard(CardDragSourceType::DiscardPile, -1);
+    if (!_didTakeCardInMyTurn) {
+      DrawInsideDiscardStep();
+      co_await Delay(kForcedDiscardPause, token);
+    }
+    if (card->cardRank() != CardRank::Skip || _didDropCardOnDiscardPileInMyTurn) {
+      if (!_didDropCardOnDiscardPileInMyTurn) {
+        _lastDiscardedAICard = card;
+        OnPlayerValidDrop(CellType::DiscardPile, 0, card, CardDragSourceType::Hand,
+                          DropCellSides::None, PlayerType::LocalPlayer, true);
+        if (SeatView* view = Ctx::Table().LocalSeatView())
+          view->OnEndTurnByDiscardingTheHandCard(card);
+      } else if (!hand.empty()) {
+        EndTurnWithDelay(0.0001, token).Detach();
+      }
+    } else if (Player* target = RandomSkipTarget(false)) {
+      PlaySkipCard(card, *target);
+    }
+  }
+
   _playedCurrentTurn = true;
   _playerTurnStarted = false;
   _didTakeCardInMyTurn = false;
   _didDropCardOnDiscardPileInMyTurn = false;
+  if (_isAI && turnCancelToken) turnCancelToken->Cancel();
 }
 
 }  // namespace Velmora

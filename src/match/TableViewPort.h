@@ -22,6 +22,15 @@ class SeatView {
   virtual void OnOpponentAddNewCardOnCompletedPhase(const CardPtr& /*card*/, int /*pileIndex*/,
                                                     DropCellSides /*side*/) {}
   virtual bool hasAnyCardsInBuildPile() const { return false; }
+  // What the computer player's moves show (the seat's own panel, or the local hand).
+  virtual void CancelBuildPileDrop() {}
+  virtual void OnOpponentCompletedPhase() {}
+  virtual void OnOpponentValidBuildPileDrop(const CardPtr& /*card*/, int /*pileIndex*/,
+                                            CardDragSourceType /*source*/, DropCellSides /*side*/) {}
+  virtual void UpdateOppHandCardsCount() {}
+  virtual void OnAIEndTurnByDiscardingTheHandCard(const CardPtr& /*card*/) {}
+  virtual void OnEndTurnByDiscardingTheHandCard(const CardPtr& /*card*/) {}
+  virtual void HitPlayerWithSkipCard(const CardPtr& /*card*/) {}
 };
 
 // The table view of the game scene, as the match drives it.

@@ -2,6 +2,7 @@
 #include <numeric>
 
 #include "core/Game.h"
+#include "match/ComputerSeats.h"
 #include "match/MatchContext.h"
 #include "match/VelmoraGame.h"
 #include "match/VelmoraGameManager.h"
@@ -95,7 +96,8 @@ void VelmoraGame::DealHands() {
 void VelmoraGame::CreateOfflineGame() {
   for (int id = 0; id < totalPlayersCount; ++id) {
     const bool local = id == 0;
-    auto seat = std::make_shared<Player>(local ? PlayerType::LocalPlayer : PlayerType::Opponent, id, !local, 0);
+    const bool computer = !local || Game::computerPlaysLocalSeat;
+    auto seat = std::make_shared<Player>(local ? PlayerType::LocalPlayer : PlayerType::Opponent, id, computer, 0);
     seat->CreatePlayerProfile(local ? Ctx::Profiles().LocalProfileCard() : Ctx::Profiles().RandomComputerProfile(false),
                               false);
     _players[static_cast<std::size_t>(id)] = std::move(seat);
