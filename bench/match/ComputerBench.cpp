@@ -1,0 +1,114 @@
+// The computer player's cost: one discard decision, one whole turn, one whole match.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "MatchRunner.h"
+#include "core/Game.h"
+#include "match/ComputerResults.h"
+#include "match/ComputerSeats.h"
+#include "match/Deck.h"
+#include "match/Player.h"
+#include "match/Port.h"
+#include "match/VelmoraGameManager.h"
+#include "platform/Runtime.h"
+
+namespace {
+
+using namespace Velmora;
+
+// Ten cards off a shuffled deck, for a seat in `phase`.
+std::unique_ptr<Player> SeatWithDealtHand(GamePhases phase) {
+  auto seat = std::make_unique<Player>(PlayerType::Opponent, 1, true, 0);
+  seat->SetGamePhase(phase);
+  std::shared_ptr<Deck> deck = PrepareDeck(1, true, false);
+  seat->Hand() = deck->GetRandomCards(10);
+  return seat;
+}
+
+void BM_DiscardChoice(benchmark::State& state) {
+  platform::ScopedRuntime rt(7);
+  // A spread of hands, so that no one lucky layout decides the figure.
+  std::vector<std::unique_ptr<Player>> seats;
+  for (int i = 0; i < 64; ++i)
+    seats.push_back(SeatWithDealtHand(static_cast<GamePhases>(state.range(0))));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    Player& seat = *seats[next++ % seats.size()];
+    benchmark::DoNotOptimize(seat.GetLeastUseFulCardToDiscard());
+  }
+}
+BENCHMARK(BM_DiscardChoice)->Arg(0)->Arg(1)->Arg(3)->Arg(7);
+
+void BM_PhaseSearch(benchmark::State& state) {
+  platform::ScopedRuntime rt(7);
+  std::vector<std::unique_ptr<Player>> seats;
+  for (int i = 0; i < 64; ++i)
+    seats.push_back(SeatWithDealtHand(static_cast<GamePhases>(state.range(0))));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    Player& seat = *seats[next++ % seats.size()];
+    benchmark::DoNotOptimize(seat.HasCompletePhaseInHand().found);
+  }
+}
+BENCHMARK(BM_PhaseSearch)->Arg(0)->Arg(1)->Arg(3)->Arg(7);
+
+// Plays the computer seats of a match and counts the turns begun.
+class CountingTurns : public ComputerTurnPort {
+ public:
+  int started = 0;
+  platform::Task<> PlayTurn(Player& player, float delay,
+                            platform::CancellationToken token) override {
+    ++started;
+    return player.PlayAITurn(delay, token);
+  }
+};
+
+// One whole computer turn, from its start to the start of the next one, somewhere in the first
+// forty turns of a four-seat match.
+void BM_ComputerTurn(benchmark::State& state) {
+  int target = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      platform::ScopedRuntime rt(static_cast<std::uint64_t>(target));
+      CountingTurns turns;
+      ScopedPort<ComputerTurnPort> port(turns);
+      Game::totalPlayers = 4;
+      Game::computerPlaysLocalSeat = true;
+      Game::useSaveGameFeature = false;
+      VelmoraGameManager manager;
+      manager.CreateOfflineGame();
+      while (turns.started < target) rt->scheduler.Advance(0.25);
+      state.ResumeTiming();
+      while (turns.started == target && rt->scheduler.PendingCount() > 0)
+        rt->scheduler.Advance(0.25);
+      state.PauseTiming();
+      manager.DestroyGameInstance();
+      Game::computerPlaysLocalSeat = false;
+    }
+    target = target % 40 + 1;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ComputerTurn)->Unit(benchmark::kMicrosecond);
+
+// A whole match of four computer seats, every pause awaited on the virtual clock.
+void BM_FourSeatMatch(benchmark::State& state) {
+  std::uint64_t seed = 1;
+  long long turns = 0;
+  for (auto _ : state) {
+    sim::MatchResult r = sim::PlayMatch({4, seed++, std::vector<sim::Policy>(4, sim::Policy::Ai)});
+    turns += r.turns;
+    benchmark::DoNotOptimize(r.winner);
+  }
+  state.counters["turns_per_match"] =
+      benchmark::Counter(static_cast<double>(turns) / state.iterations());
+  // One whole computer turn, on average over the matches played.
+  state.counters["us_per_turn"] = benchmark::Counter(
+      static_cast<double>(turns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+      benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_FourSeatMatch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+}  // namespace
