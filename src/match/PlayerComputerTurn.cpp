@@ -140,9 +140,8 @@ platform::Task<> Player::DrawCompletePhase(std::optional<Meld> setOne, std::opti
   layDown(setTwo, _buildPileStackTwo);
 
   if (!Ctx::IsOnline()) {
-    DialogPort& dialogs = Ctx::Dialogs();
-    dialogs.ShowToastMessage(
-        "*** " + _playerName + " " + dialogs.LocalizedText(LKeys::COMPLETEDPHASE) + " ***", 2.0f);
+    Ctx::Dialogs().ShowToastMessage(
+        "*** " + _playerName + " " + Game::GetLocTxt(LKeys::COMPLETEDPHASE) + " ***", 2.0f);
     if (VelmoraGameManager* manager = Ctx::Manager()) {
       manager->SaveOfflineGameToDisk();
       manager->OnPhaseCompleteInOfflineGame(this);
