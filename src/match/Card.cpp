@@ -7,7 +7,9 @@
 namespace Velmora {
 
 namespace {
-int Sign(int d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+int Sign(int d) {
+  return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
 }  // namespace
 
 Card::Card(CardRank rank, bool isWildCard, int deckID, CardColors colorCode, int uniqueID)
@@ -57,8 +59,7 @@ std::string Card::ToString() const {
   return Format(
       "Card Rank {0} color {1} _isWild {2} _deckID {3} _handPileIndex {4} _cardDragSourceType {5} "
       "uniqueID {6}",
-      _cardRank, _cardColor, _isWildCard, _deckID, _handPileIndex, _cardDragSourceType,
-      _uniqueID);
+      _cardRank, _cardColor, _isWildCard, _deckID, _handPileIndex, _cardDragSourceType, _uniqueID);
 }
 
 int IndexOfUniqueID(const CardList& cards, int uniqueID) {

@@ -80,7 +80,8 @@ constexpr bool IsValidPhase(GamePhases p) {
   return static_cast<int>(p) >= 0 && static_cast<int>(p) < kPhaseCount;
 }
 constexpr bool IsValidDragSource(CardDragSourceType s) {
-  return static_cast<int>(s) >= 0 && static_cast<int>(s) <= static_cast<int>(CardDragSourceType::Deck);
+  return static_cast<int>(s) >= 0 &&
+         static_cast<int>(s) <= static_cast<int>(CardDragSourceType::Deck);
 }
 
 // Rank order for the wild rules: the enumeration order, wrapping at both ends.

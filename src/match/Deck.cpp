@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "core/ExtensionUtils.h"
+#include "match/Text.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
-#include "match/Text.h"
 
 namespace Velmora {
 
 namespace {
-constexpr CardColors kNumberColors[] = {CardColors::Blue,  CardColors::Blue,   CardColors::Green,
-                                        CardColors::Green, CardColors::Red,    CardColors::Red,
+constexpr CardColors kNumberColors[] = {CardColors::Blue,   CardColors::Blue,  CardColors::Green,
+                                        CardColors::Green,  CardColors::Red,   CardColors::Red,
                                         CardColors::Yellow, CardColors::Yellow};
 constexpr int kWildCards = 8;
 constexpr int kSkipCards = 4;
@@ -24,14 +24,17 @@ Deck::Deck(int totalDecks) {
 void Deck::CreateDeck(int deckID) {
   for (int r = static_cast<int>(CardRank::One); r <= static_cast<int>(CardRank::Twleve); ++r) {
     for (CardColors color : kNumberColors) {
-      _cards.push_back(std::make_shared<Card>(static_cast<CardRank>(r), false, deckID, color, uniqueID++));
+      _cards.push_back(
+          std::make_shared<Card>(static_cast<CardRank>(r), false, deckID, color, uniqueID++));
     }
   }
   for (int i = 0; i < kWildCards; ++i) {
-    _cards.push_back(std::make_shared<Card>(CardRank::Wild, true, deckID, CardColors::Black, uniqueID++));
+    _cards.push_back(
+        std::make_shared<Card>(CardRank::Wild, true, deckID, CardColors::Black, uniqueID++));
   }
   for (int i = 0; i < kSkipCards; ++i) {
-    _cards.push_back(std::make_shared<Card>(CardRank::Skip, false, deckID, CardColors::Black, uniqueID++));
+    _cards.push_back(
+        std::make_shared<Card>(CardRank::Skip, false, deckID, CardColors::Black, uniqueID++));
   }
 }
 
@@ -39,7 +42,9 @@ void Deck::Shuffle(int count) {
   for (int i = 0; i < count; ++i) ExtensionUtils::Shuffle(_cards);
 }
 
-void Deck::ReverseDeck() { std::reverse(_cards.begin(), _cards.end()); }
+void Deck::ReverseDeck() {
+  std::reverse(_cards.begin(), _cards.end());
+}
 
 CardPtr Deck::TakeAt(std::size_t index) {
   CardPtr card = _cards[index];
@@ -49,7 +54,8 @@ CardPtr Deck::TakeAt(std::size_t index) {
 
 CardPtr Deck::GetCard(int index, bool getAndRemove) {
   if (index < 0 || index >= remainingCards() - 1) return nullptr;
-  CardPtr card = getAndRemove ? TakeAt(static_cast<std::size_t>(index)) : _cards[static_cast<std::size_t>(index)];
+  CardPtr card = getAndRemove ? TakeAt(static_cast<std::size_t>(index))
+                              : _cards[static_cast<std::size_t>(index)];
   Raise(1);
   return card;
 }
@@ -77,7 +83,8 @@ CardPtr Deck::GetCardByUniqueID(int id) const {
 }
 
 CardPtr Deck::GetCardByRank(CardRank rank) {
-  auto it = std::find_if(_cards.begin(), _cards.end(), [rank](const CardPtr& c) { return c->cardRank() == rank; });
+  auto it = std::find_if(_cards.begin(), _cards.end(),
+                         [rank](const CardPtr& c) { return c->cardRank() == rank; });
   if (it == _cards.end()) return nullptr;
   CardPtr card = TakeAt(static_cast<std::size_t>(it - _cards.begin()));
   Raise(1);
@@ -85,7 +92,8 @@ CardPtr Deck::GetCardByRank(CardRank rank) {
 }
 
 CardPtr Deck::GetCardByColor(CardColors color) {
-  auto it = std::find_if(_cards.begin(), _cards.end(), [color](const CardPtr& c) { return c->cardColor() == color; });
+  auto it = std::find_if(_cards.begin(), _cards.end(),
+                         [color](const CardPtr& c) { return c->cardColor() == color; });
   if (it == _cards.end()) return nullptr;
   CardPtr card = TakeAt(static_cast<std::size_t>(it - _cards.begin()));
   Raise(1);

@@ -98,15 +98,18 @@ bool IsAllWildCards(const CardList& cards) {
 
 bool IsAllSkipCards(const CardList& cards) {
   return !cards.empty() && std::all_of(cards.begin(), cards.end(), [](const auto& c) {
-           return c->cardRank() == Velmora::CardRank::Skip;
-         });
+    return c->cardRank() == Velmora::CardRank::Skip;
+  });
 }
 
 bool IsValidMeld(BuildPhaseType type, const CardList& cards, int required, bool complete) {
   switch (type) {
-    case BuildPhaseType::Set: return IsValidSet(cards, required, complete);
-    case BuildPhaseType::Run: return IsValidRun(cards, required, complete);
-    case BuildPhaseType::ColorSet: return IsValidColorSet(cards, required, complete);
+    case BuildPhaseType::Set:
+      return IsValidSet(cards, required, complete);
+    case BuildPhaseType::Run:
+      return IsValidRun(cards, required, complete);
+    case BuildPhaseType::ColorSet:
+      return IsValidColorSet(cards, required, complete);
   }
   return false;
 }

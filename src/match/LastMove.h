@@ -8,7 +8,9 @@ namespace Velmora {
 struct LastMove {
   LastMove() = default;
   LastMove(CardPtr card, CardDragSourceType cardDragSourceType, int buildPileDropIndex)
-      : card(std::move(card)), buildPileDropIndex(buildPileDropIndex), cardDragSourceType(cardDragSourceType) {}
+      : card(std::move(card)),
+        buildPileDropIndex(buildPileDropIndex),
+        cardDragSourceType(cardDragSourceType) {}
 
   CardPtr card;
   int buildPileDropIndex = 0;

@@ -5,15 +5,21 @@
 
 namespace Velmora::Ctx {
 
-VelmoraGameManager* Manager() { return VelmoraGameManager::instance; }
+VelmoraGameManager* Manager() {
+  return VelmoraGameManager::instance;
+}
 
 VelmoraGame* Match() {
   VelmoraGameManager* manager = VelmoraGameManager::instance;
   return manager ? manager->gameInstance() : nullptr;
 }
 
-bool IsOnline() { return Game::isOnlineGame(); }
+bool IsOnline() {
+  return Game::isOnlineGame();
+}
 
-bool IsMaster() { return Room().IsMasterClient(); }
+bool IsMaster() {
+  return Room().IsMasterClient();
+}
 
 }  // namespace Velmora::Ctx

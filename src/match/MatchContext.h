@@ -18,12 +18,24 @@ VelmoraGameManager* Manager();
 VelmoraGame* Match();
 bool IsOnline();
 bool IsMaster();
-inline TableView& Table() { return Port<TableView>::Get(); }
-inline SceneControllerPort& Scene() { return Port<SceneControllerPort>::Get(); }
-inline DialogPort& Dialogs() { return Port<DialogPort>::Get(); }
-inline SoundPort& Sound() { return Port<SoundPort>::Get(); }
-inline RoomPort& Room() { return Port<RoomPort>::Get(); }
-inline ProfilePort& Profiles() { return Port<ProfilePort>::Get(); }
+inline TableView& Table() {
+  return Port<TableView>::Get();
+}
+inline SceneControllerPort& Scene() {
+  return Port<SceneControllerPort>::Get();
+}
+inline DialogPort& Dialogs() {
+  return Port<DialogPort>::Get();
+}
+inline SoundPort& Sound() {
+  return Port<SoundPort>::Get();
+}
+inline RoomPort& Room() {
+  return Port<RoomPort>::Get();
+}
+inline ProfilePort& Profiles() {
+  return Port<ProfilePort>::Get();
+}
 }  // namespace Ctx
 
 }  // namespace Velmora

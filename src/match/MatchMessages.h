@@ -47,7 +47,9 @@ struct PUNBuildPilesSyncMessage : PUNMessage {
   CardList BuildPileStackOne;
   CardList BuildPileStackTwo;
 
-  bool hasCardInBuildPiles() const { return !BuildPileStackOne.empty() || !BuildPileStackTwo.empty(); }
+  bool hasCardInBuildPiles() const {
+    return !BuildPileStackOne.empty() || !BuildPileStackTwo.empty();
+  }
 
   template <class Self, class V>
   static void Fields(Self& self, V& v) {

@@ -21,8 +21,12 @@ CardPtr Meld::lastCard() const {
   return _cards->back();
 }
 
-bool Meld::isValidSet() const { return _cards && Game::IsValidSet(*_cards, totalCards(), true); }
-bool Meld::isValidRun() const { return _cards && Game::IsValidRun(*_cards, totalCards(), true); }
+bool Meld::isValidSet() const {
+  return _cards && Game::IsValidSet(*_cards, totalCards(), true);
+}
+bool Meld::isValidRun() const {
+  return _cards && Game::IsValidRun(*_cards, totalCards(), true);
+}
 bool Meld::isValidColorSet() const {
   return _cards && Game::IsValidColorSet(*_cards, totalCards(), true);
 }
@@ -32,9 +36,13 @@ CardPtr Meld::randomCard() const {
   return (*_cards)[static_cast<std::size_t>(platform::CurrentRandom().Range(0, totalCards()))];
 }
 
-void Meld::AddCard(CardPtr card) { _cards->push_back(std::move(card)); }
+void Meld::AddCard(CardPtr card) {
+  _cards->push_back(std::move(card));
+}
 
-void Meld::AddCards(const CardList& cards) { _cards->insert(_cards->end(), cards.begin(), cards.end()); }
+void Meld::AddCards(const CardList& cards) {
+  _cards->insert(_cards->end(), cards.begin(), cards.end());
+}
 
 void Meld::InsertCard(int insertIndex, CardPtr card) {
   if (insertIndex >= 0 && insertIndex < totalCards()) {
@@ -42,7 +50,9 @@ void Meld::InsertCard(int insertIndex, CardPtr card) {
   }
 }
 
-void Meld::Clear() { _cards->clear(); }
+void Meld::Clear() {
+  _cards->clear();
+}
 
 bool Meld::Exists(const CardPtr& card) const {
   return std::find(_cards->begin(), _cards->end(), card) != _cards->end();
@@ -63,7 +73,9 @@ CardList Meld::TrimCards(int startIndex, int count) {
   return trimmed;
 }
 
-void Meld::SortCards(bool ascending) { SortByRank(*_cards, ascending); }
+void Meld::SortCards(bool ascending) {
+  SortByRank(*_cards, ascending);
+}
 
 void Meld::AddWildCardForRun(const CardPtr& card, Player& player) {
   CardPtr first = firstCard();

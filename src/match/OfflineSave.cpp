@@ -11,7 +11,9 @@ namespace Velmora {
 namespace {
 
 // Made per call so that it follows the data folder of the moment.
-platform::storage::ObjectStore DefaultStore() { return platform::storage::ObjectStore("default"); }
+platform::storage::ObjectStore DefaultStore() {
+  return platform::storage::ObjectStore("default");
+}
 
 // What the save's text holds: a version, then the match.
 struct SavedMatch {
@@ -25,14 +27,24 @@ struct SavedMatch {
   }
 };
 
-SaveStore& Store() { return Port<SaveStore>::Get(); }
+SaveStore& Store() {
+  return Port<SaveStore>::Get();
+}
 
 }  // namespace
 
-bool SaveStore::Save(const std::string& key, const std::string& value) { return DefaultStore().Save(key, value); }
-std::optional<std::string> SaveStore::Load(const std::string& key) { return DefaultStore().Load(key); }
-bool SaveStore::KeyExists(const std::string& key) { return DefaultStore().KeyExists(key); }
-bool SaveStore::DeleteFile() { return DefaultStore().DeleteFile(); }
+bool SaveStore::Save(const std::string& key, const std::string& value) {
+  return DefaultStore().Save(key, value);
+}
+std::optional<std::string> SaveStore::Load(const std::string& key) {
+  return DefaultStore().Load(key);
+}
+bool SaveStore::KeyExists(const std::string& key) {
+  return DefaultStore().KeyExists(key);
+}
+bool SaveStore::DeleteFile() {
+  return DefaultStore().DeleteFile();
+}
 
 namespace OfflineSave {
 
@@ -54,7 +66,8 @@ std::shared_ptr<VelmoraGame> Deserialize(const std::string& text, std::string& e
     return nullptr;
   }
   if (saved.version != kVersion) {
-    error = "version " + std::to_string(saved.version) + ", this build reads " + std::to_string(kVersion);
+    error = "version " + std::to_string(saved.version) + ", this build reads " +
+            std::to_string(kVersion);
     return nullptr;
   }
   if (!saved.game) {
@@ -68,7 +81,9 @@ std::shared_ptr<VelmoraGame> Deserialize(const std::string& text, std::string& e
   return saved.game;
 }
 
-bool Write(const VelmoraGame& game) { return Store().Save(kKey, Serialize(game)); }
+bool Write(const VelmoraGame& game) {
+  return Store().Save(kKey, Serialize(game));
+}
 
 std::shared_ptr<VelmoraGame> Read(std::string& error) {
   std::optional<std::string> text = Store().KeyExists(kKey) ? Store().Load(kKey) : std::nullopt;
@@ -79,9 +94,13 @@ std::shared_ptr<VelmoraGame> Read(std::string& error) {
   return Deserialize(*text, error);
 }
 
-bool Exists() { return Store().KeyExists(kKey); }
+bool Exists() {
+  return Store().KeyExists(kKey);
+}
 
-bool Delete() { return Store().DeleteFile(); }
+bool Delete() {
+  return Store().DeleteFile();
+}
 
 }  // namespace OfflineSave
 

@@ -90,7 +90,9 @@ class Player : public std::enable_shared_from_this<Player> {
 
   // --- state setters
   void SetPlayedCurrentTurn(bool played) { _playedCurrentTurn = played; }
-  void SetDidDropCardOnDiscardPileInMyTurn(bool dropped) { _didDropCardOnDiscardPileInMyTurn = dropped; }
+  void SetDidDropCardOnDiscardPileInMyTurn(bool dropped) {
+    _didDropCardOnDiscardPileInMyTurn = dropped;
+  }
   void SetDidTakeCardInMyTurn(bool take) { _didTakeCardInMyTurn = take; }
   void SetTurnStarted(bool started) { _playerTurnStarted = started; }
   void UpdateNetworkPlayerType(PlayerType playerType) { _playerType = playerType; }
@@ -102,11 +104,13 @@ class Player : public std::enable_shared_from_this<Player> {
   void CreatePlayerProfile(const PlayerProfileCC& profileCC, bool isLastGamesGhost);
 
   // --- hand
-  void AddCardsToHand(const CardList& cards, CardDragSourceType cardDragSourceType, bool fireNetworkEvent);
+  void AddCardsToHand(const CardList& cards, CardDragSourceType cardDragSourceType,
+                      bool fireNetworkEvent);
   void AddCardToHand(const CardPtr& card);
   void InsertCardsToHand(const CardPtr& card, int insertIndex);
   void SortCards(int sortType);
-  platform::Task<> AddCardsToHandWithDelay(double delay, bool fireNetworkEvent, CancellationToken token);
+  platform::Task<> AddCardsToHandWithDelay(double delay, bool fireNetworkEvent,
+                                           CancellationToken token);
   void OnDeckTap(const CardPtr& topDeckCard);
   void OnDiscardPileTap(const CardPtr& topDiscardPileCard);
   // Wild cards in hand stand for nothing: rank Wild, colour Black.
@@ -137,12 +141,16 @@ class Player : public std::enable_shared_from_this<Player> {
   bool MoveCardToBuildPile(CardList& buildPile, const CardPtr& card, int buildPileIndex,
                            DropCellSides dropCellSide, GamePhases gamePhase);
   // Whether MoveCardToBuildPile would place the card; changes nothing.
-  bool CanMoveCardToBuildPile(int buildPileIndex, const CardPtr& card, DropCellSides dropCellSide) const;
-  bool UpdateRankForWildCard(CardList& cards, const CardPtr& droppedCard, DropCellSides dropCellSide,
-                             GamePhases gamePhase, int zoneID);
-  bool UpdateWildCardsRankForTypeSet(CardList& cards, const CardPtr& droppedCard, DropCellSides side);
-  bool UpdateWildCardRanksForTypeRun(CardList& cards, const CardPtr& droppedCard, DropCellSides side);
-  bool UpdateWildCardsRankForTypeColor(CardList& cards, const CardPtr& droppedCard, DropCellSides side);
+  bool CanMoveCardToBuildPile(int buildPileIndex, const CardPtr& card,
+                              DropCellSides dropCellSide) const;
+  bool UpdateRankForWildCard(CardList& cards, const CardPtr& droppedCard,
+                             DropCellSides dropCellSide, GamePhases gamePhase, int zoneID);
+  bool UpdateWildCardsRankForTypeSet(CardList& cards, const CardPtr& droppedCard,
+                                     DropCellSides side);
+  bool UpdateWildCardRanksForTypeRun(CardList& cards, const CardPtr& droppedCard,
+                                     DropCellSides side);
+  bool UpdateWildCardsRankForTypeColor(CardList& cards, const CardPtr& droppedCard,
+                                       DropCellSides side);
   // Pile 0 or 1 (live); null for any other index.
   CardList* GetBuildPile(int buildPileIndex);
 
@@ -153,14 +161,17 @@ class Player : public std::enable_shared_from_this<Player> {
                          CardDragSourceType cardDragSourceType, DropCellSides dropCellSide,
                          PlayerType playerDroppedOn, bool endTurnWithSkipCardDrop);
   void MoveCardToDiscardPile(const CardPtr& card);
-  void OnValidBuildPileDrop(const CardPtr& card, int buildCellID, CardDragSourceType cardDragSourceType,
-                            DropCellSides dropCellSide, PlayerType playerDroppedOn);
-  platform::Task<> CheckIfBuildPileCompletedWithDelay(int buildCellID, double delay, CancellationToken token);
+  void OnValidBuildPileDrop(const CardPtr& card, int buildCellID,
+                            CardDragSourceType cardDragSourceType, DropCellSides dropCellSide,
+                            PlayerType playerDroppedOn);
+  platform::Task<> CheckIfBuildPileCompletedWithDelay(int buildCellID, double delay,
+                                                      CancellationToken token);
   void RecheckIfBuildPileCompletedWithDelay(bool didDisconnect);
   void CompletedCurrentPhase();
   void CancelBuildPileDrop();
   // False, with the card handed back to the hitter, when the pile refuses the card.
-  bool OnOppPlayerHitMe(const CardPtr& card, int buildPileIndex, DropCellSides dropCellSide, Player* playerWhoHit);
+  bool OnOppPlayerHitMe(const CardPtr& card, int buildPileIndex, DropCellSides dropCellSide,
+                        Player* playerWhoHit);
   void SyncBuildPilesWithOtherPlayers();
   void OnSyncBuildPiles(const PUNBuildPilesSyncMessage& buildPiles);
   PUNBuildPilesSyncMessage GetBuildPiles(int playerIndex) const;
@@ -174,17 +185,18 @@ class Player : public std::enable_shared_from_this<Player> {
   PhaseSearchResult HasCompletePhaseInHand();
   // Needs a card in hand.
   CardPtr GetLeastUseFulCardToDiscard();
-  ShareResult IsCardUsefulForSet(const CardList& cards, const CardPtr& card, int requiredCardsCountForSet,
-                                 int requiredPercentage);
+  ShareResult IsCardUsefulForSet(const CardList& cards, const CardPtr& card,
+                                 int requiredCardsCountForSet, int requiredPercentage);
   ShareResult IsCardUsefulForColorSet(const CardList& cards, const CardPtr& card,
                                       int requiredCardsCountForSet, int requiredPercentage);
-  ShareResult IsCardUsefulForRun(const CardList& cards, const CardPtr& card, int requiredCardsCountForRun,
-                                 bool removeCardAndCheck);
+  ShareResult IsCardUsefulForRun(const CardList& cards, const CardPtr& card,
+                                 int requiredCardsCountForRun, bool removeCardAndCheck);
   MeldSearchResult CheckForFullSet(const CardList& cards, int requiredCardsCountForSet);
   MeldSearchResult CheckForFullRun(const CardList& cards, int requiredCardsCountForRun);
   MeldSearchResult CheckForFullColorSet(const CardList& cards, int requiredCardsCountForSet);
   std::vector<Meld> GetAllSetsInHand(const CardList& cards, int minCardsRequired);
-  std::vector<Meld> GetAllRunsInHand(const CardList& cards, int requiredCardsCountForRun, bool includeWildCards);
+  std::vector<Meld> GetAllRunsInHand(const CardList& cards, int requiredCardsCountForRun,
+                                     bool includeWildCards);
   std::vector<Meld> GetAllColorSetsInHand(const CardList& cards, int requiredCardsCountForSet);
   CardPtr GetARandomNatualCardFromHand();
   CardPtr GetACardNotUsedInSet(bool isColorSet);
@@ -195,18 +207,20 @@ class Player : public std::enable_shared_from_this<Player> {
                                      CancellationToken token);
   platform::Task<> MoveCardsToBuildPileIfPossible(CancellationToken token);
   platform::Task<> TryFindAndMoveCardsToBuildPileSet(CardList& cards, int buildPileIndex,
-                                                     BuildPhaseType buildPhaseType, float iterationDelay,
-                                                     CancellationToken token);
-  platform::Task<> TryFindAndMoveCardsToBuildPileRun(CardList& cards, int buildPileIndex, float iterationDelay,
-                                                     CancellationToken token);
+                                                     BuildPhaseType buildPhaseType,
+                                                     float iterationDelay, CancellationToken token);
+  platform::Task<> TryFindAndMoveCardsToBuildPileRun(CardList& cards, int buildPileIndex,
+                                                     float iterationDelay, CancellationToken token);
   platform::Task<> TryAndDropCardsOnOtherCompletedPlayers(CancellationToken token);
   platform::Task<> TryFindMacthingCardAndHitOpponentSet(CardList& cards, int buildPileIndex,
-                                                        BuildPhaseType buildPhaseType, float iterationDelay,
-                                                        Player& opponent, CancellationToken token);
+                                                        BuildPhaseType buildPhaseType,
+                                                        float iterationDelay, Player& opponent,
+                                                        CancellationToken token);
   platform::Task<> TryFindMacthingCardAndHitOpponentRun(CardList& cards, int buildPileIndex,
                                                         float iterationDelay, Player& opponent,
                                                         CancellationToken token);
-  platform::Task<bool> TryToHitOthersWithSkipCard(bool discardCardToDiscardPile, CancellationToken token);
+  platform::Task<bool> TryToHitOthersWithSkipCard(bool discardCardToDiscardPile,
+                                                  CancellationToken token);
   platform::Task<> DropCardFromHandToDiscardPileAndEndTurn(CancellationToken token);
 
   std::string ToString() const;
@@ -290,7 +304,8 @@ class Player : public std::enable_shared_from_this<Player> {
   bool IsDropAcceptable(CellType dropCellType, int dropCellID, const CardPtr& card,
                         DropCellSides dropCellSide, PlayerType playerDroppedOn) const;
   CardPtr TakeFromHand(int uniqueID);
-  void SendMove(CellType cellType, int cellID, const CardPtr& card, CardDragSourceType source, DropCellSides side);
+  void SendMove(CellType cellType, int cellID, const CardPtr& card, CardDragSourceType source,
+                DropCellSides side);
   // The seat is played on this device: the local human, or a computer seat offline or here
   // on the master client.
   bool IsDrivenHere() const;
@@ -341,7 +356,8 @@ using PlayerPtr = std::shared_ptr<Player>;
 class ComputerTurnPort {
  public:
   virtual ~ComputerTurnPort() = default;
-  virtual platform::Task<> PlayTurn(Player& player, float cardThrowDelay, platform::CancellationToken token) {
+  virtual platform::Task<> PlayTurn(Player& player, float cardThrowDelay,
+                                    platform::CancellationToken token) {
     return player.PlayAITurn(cardThrowDelay, token);
   }
 };

@@ -22,7 +22,8 @@ std::optional<Plan> PlanSetLike(const CardList& pile, const CardPtr& dropped, Dr
   Plan plan;
   if (pile.empty()) return plan;
   auto changeTo = [byColor](const CardPtr& card, const Card& source) {
-    return byColor ? Change{card, std::nullopt, source.cardColor()} : Change{card, source.cardRank(), std::nullopt};
+    return byColor ? Change{card, std::nullopt, source.cardColor()}
+                   : Change{card, source.cardRank(), std::nullopt};
   };
   const Change reset = byColor ? Change{nullptr, std::nullopt, CardColors::Black}
                                : Change{nullptr, CardRank::Wild, std::nullopt};
@@ -41,7 +42,8 @@ std::optional<Plan> PlanSetLike(const CardList& pile, const CardPtr& dropped, Dr
     for (const CardPtr& card : pile) plan.push_back(changeTo(card, *dropped));
   }
   for (const Change& c : plan) {
-    if ((c.rank && !IsValidRank(*c.rank)) || (c.color && !IsValidColor(*c.color))) return std::nullopt;
+    if ((c.rank && !IsValidRank(*c.rank)) || (c.color && !IsValidColor(*c.color)))
+      return std::nullopt;
   }
   return plan;
 }
@@ -109,9 +111,12 @@ std::optional<BuildPhaseType> WildRuleFor(GamePhases phase, int zoneID) {
 std::optional<Plan> PlanFor(BuildPhaseType type, const CardList& pile, const CardPtr& dropped,
                             DropCellSides side) {
   switch (type) {
-    case BuildPhaseType::Set: return PlanSetLike(pile, dropped, side, false);
-    case BuildPhaseType::ColorSet: return PlanSetLike(pile, dropped, side, true);
-    case BuildPhaseType::Run: return PlanRun(pile, dropped, side);
+    case BuildPhaseType::Set:
+      return PlanSetLike(pile, dropped, side, false);
+    case BuildPhaseType::ColorSet:
+      return PlanSetLike(pile, dropped, side, true);
+    case BuildPhaseType::Run:
+      return PlanRun(pile, dropped, side);
   }
   return std::nullopt;
 }
@@ -141,7 +146,9 @@ bool Player::ValidateCurrentPhase() const {
 std::pair<PhaseCompleResult, PhaseCompleResult> Player::ValidateCurrentPhaseIndividually() const {
   auto types = Game::GetGamePhaseType(_currentGamePhase);
   auto counts = Game::GetGamePhaseCardsCount(_currentGamePhase);
-  auto result = [](bool ok) { return ok ? PhaseCompleResult::Complete : PhaseCompleResult::NotComplete; };
+  auto result = [](bool ok) {
+    return ok ? PhaseCompleResult::Complete : PhaseCompleResult::NotComplete;
+  };
   if (!types.first) return {PhaseCompleResult::NA, PhaseCompleResult::NA};
   PhaseCompleResult one = result(CheckPart(*types.first, _buildPileStackOne, *counts.first));
   if (!types.second) return {one, PhaseCompleResult::NA};
@@ -171,7 +178,8 @@ CardList* Player::GetBuildPile(int buildPileIndex) {
   return nullptr;
 }
 
-bool Player::CanMoveCardToBuildPile(int buildPileIndex, const CardPtr& card, DropCellSides side) const {
+bool Player::CanMoveCardToBuildPile(int buildPileIndex, const CardPtr& card,
+                                    DropCellSides side) const {
   if (!card || (buildPileIndex != 0 && buildPileIndex != 1)) return false;
   const CardList& pile = buildPileIndex == 0 ? _buildPileStackOne : _buildPileStackTwo;
   return PlanWildRule(pile, card, side, _currentGamePhase, buildPileIndex).has_value();
@@ -181,7 +189,8 @@ bool Player::MoveCardToBuildPile(CardList& buildPile, const CardPtr& card, int b
                                  DropCellSides dropCellSide, GamePhases gamePhase) {
   CardList* target = GetBuildPile(buildPileIndex);
   if (!target || !card) return false;
-  if (!UpdateRankForWildCard(buildPile, card, dropCellSide, gamePhase, buildPileIndex)) return false;
+  if (!UpdateRankForWildCard(buildPile, card, dropCellSide, gamePhase, buildPileIndex))
+    return false;
   if (dropCellSide == DropCellSides::Left) {
     target->insert(target->begin(), card);
   } else {
@@ -195,15 +204,18 @@ bool Player::UpdateRankForWildCard(CardList& cards, const CardPtr& droppedCard, 
   return ApplyIfAllowed(PlanWildRule(cards, droppedCard, side, gamePhase, zoneID));
 }
 
-bool Player::UpdateWildCardsRankForTypeSet(CardList& cards, const CardPtr& droppedCard, DropCellSides side) {
+bool Player::UpdateWildCardsRankForTypeSet(CardList& cards, const CardPtr& droppedCard,
+                                           DropCellSides side) {
   return ApplyIfAllowed(PlanSetLike(cards, droppedCard, side, false));
 }
 
-bool Player::UpdateWildCardRanksForTypeRun(CardList& cards, const CardPtr& droppedCard, DropCellSides side) {
+bool Player::UpdateWildCardRanksForTypeRun(CardList& cards, const CardPtr& droppedCard,
+                                           DropCellSides side) {
   return ApplyIfAllowed(PlanRun(cards, droppedCard, side));
 }
 
-bool Player::UpdateWildCardsRankForTypeColor(CardList& cards, const CardPtr& droppedCard, DropCellSides side) {
+bool Player::UpdateWildCardsRankForTypeColor(CardList& cards, const CardPtr& droppedCard,
+                                             DropCellSides side) {
   return ApplyIfAllowed(PlanSetLike(cards, droppedCard, side, true));
 }
 

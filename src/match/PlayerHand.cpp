@@ -8,7 +8,8 @@ namespace Velmora {
 
 void Player::AddCardsToHand(const CardList& cards, CardDragSourceType cardDragSourceType,
                             bool fireNetworkEvent) {
-  for (std::size_t i = 0; i < cards.size(); ++i) Ctx::Sound().PlayOneShot(AudioClips::SlideTwo, 0.1f);
+  for (std::size_t i = 0; i < cards.size(); ++i)
+    Ctx::Sound().PlayOneShot(AudioClips::SlideTwo, 0.1f);
   hand.insert(hand.end(), cards.begin(), cards.end());
   onCardsAddedToHandEvent.Invoke(cards, cardDragSourceType);
   if (Ctx::IsOnline() && fireNetworkEvent) {
@@ -47,14 +48,17 @@ platform::Task<> Player::AddCardsToHandWithDelay(double delay, bool fireNetworkE
 void Player::OnDeckTap(const CardPtr& topDeckCard) {
   _didTakeCardInMyTurn = true;
   if (topDeckCard) AddCardsToHand({topDeckCard}, CardDragSourceType::Deck, true);
-  if (Ctx::IsOnline()) Ctx::Room().RaiseEvent(PunEvents::ON_LOCALPL_PLAYER_DECK_TAP, _id, ReceiverGroup::Others);
+  if (Ctx::IsOnline())
+    Ctx::Room().RaiseEvent(PunEvents::ON_LOCALPL_PLAYER_DECK_TAP, _id, ReceiverGroup::Others);
 }
 
 void Player::OnDiscardPileTap(const CardPtr& topDiscardPileCard) {
   _didTakeCardInMyTurn = true;
-  if (topDiscardPileCard) AddCardsToHand({topDiscardPileCard}, CardDragSourceType::DiscardPile, true);
+  if (topDiscardPileCard)
+    AddCardsToHand({topDiscardPileCard}, CardDragSourceType::DiscardPile, true);
   if (Ctx::IsOnline() && isLocalPlayer()) {
-    Ctx::Room().RaiseEvent(PunEvents::ON_LOCALPL_PLAYER_DISCARDPILE_TAP, _id, ReceiverGroup::Others);
+    Ctx::Room().RaiseEvent(PunEvents::ON_LOCALPL_PLAYER_DISCARDPILE_TAP, _id,
+                           ReceiverGroup::Others);
   }
 }
 

@@ -20,7 +20,9 @@ constexpr double kRecheckDelay = 1.5;
 constexpr double kEmptiedHandDelay = 0.01;
 constexpr double kLeaverHandEndDelay = 1.0;
 
-SeatView* LocalSeat() { return Ctx::Table().LocalSeatView(); }
+SeatView* LocalSeat() {
+  return Ctx::Table().LocalSeatView();
+}
 
 void ToggleConfirm(bool enable) {
   if (SeatView* seat = LocalSeat()) seat->ToggleConfirmBuildPileButton(enable);
@@ -35,15 +37,16 @@ CardPtr Player::TakeFromHand(int uniqueID) {
   return card;
 }
 
-bool Player::IsDropAcceptable(CellType cellType, int cellID, const CardPtr& card, DropCellSides side,
-                              PlayerType droppedOn) const {
+bool Player::IsDropAcceptable(CellType cellType, int cellID, const CardPtr& card,
+                              DropCellSides side, PlayerType droppedOn) const {
   if (!IsValidCellType(cellType) || !card) return false;
   int index = IndexOfUniqueID(hand, card->uniqueID());
   if (index < 0) return false;
   if (cellType != CellType::BuildPile) return true;
   if (cellID != 0 && cellID != 1) return false;
   const bool placesOnOwnPile = droppedOn == PlayerType::LocalPlayer || _isAI;
-  return !placesOnOwnPile || CanMoveCardToBuildPile(cellID, hand[static_cast<std::size_t>(index)], side);
+  return !placesOnOwnPile ||
+         CanMoveCardToBuildPile(cellID, hand[static_cast<std::size_t>(index)], side);
 }
 
 void Player::SendMove(CellType cellType, int cellID, const CardPtr& card, CardDragSourceType source,
@@ -60,13 +63,14 @@ void Player::SendMove(CellType cellType, int cellID, const CardPtr& card, CardDr
   Ctx::Room().OnValidDrop(move, kMoveSendDelay);
 }
 
-bool Player::OnPlayerValidDrop(CellType cellType, int cellID, const CardPtr& card, CardDragSourceType source,
-                               DropCellSides side, PlayerType droppedOn, bool endTurnWithSkipCardDrop) {
+bool Player::OnPlayerValidDrop(CellType cellType, int cellID, const CardPtr& card,
+                               CardDragSourceType source, DropCellSides side, PlayerType droppedOn,
+                               bool endTurnWithSkipCardDrop) {
   const bool local = isLocalPlayer();
   const bool drivesMoves = local || (_isAI && source == CardDragSourceType::Hand);
   if (drivesMoves && !IsDropAcceptable(cellType, cellID, card, side, droppedOn)) {
-    platform::Log::Warning(Format("Drop refused: seat {0}, cell {1} {2}, card {3}", _id, cellType, cellID,
-                                  card ? card->uniqueID() : -1));
+    platform::Log::Warning(Format("Drop refused: seat {0}, cell {1} {2}, card {3}", _id, cellType,
+                                  cellID, card ? card->uniqueID() : -1));
     return false;
   }
   _lastDroppedCardRank = card ? card->cardRank() : CardRank::Wild;
@@ -88,7 +92,8 @@ bool Player::OnPlayerValidDrop(CellType cellType, int cellID, const CardPtr& car
     } else if (cellType == CellType::BuildPile) {
       if (local) _lastMove = std::make_shared<LastMove>(card, source, cellID);
       CardPtr handCard = TakeFromHand(card->uniqueID());
-      OnValidBuildPileDrop(handCard, cellID, local ? source : CardDragSourceType::Hand, side, droppedOn);
+      OnValidBuildPileDrop(handCard, cellID, local ? source : CardDragSourceType::Hand, side,
+                           droppedOn);
     }
     const bool sendsOwnDrop = cellType == CellType::DiscardPile || _didCompleteCurrentPhase;
     if (droppedOn == PlayerType::Opponent && myTurn && cellType == CellType::SkipPlayer) {
@@ -114,18 +119,21 @@ void Player::MoveCardToDiscardPile(const CardPtr& card) {
   Ctx::Table().ToggleHandInteractive(false);
 }
 
-void Player::OnValidBuildPileDrop(const CardPtr& card, int buildCellID, CardDragSourceType /*source*/,
-                                  DropCellSides side, PlayerType droppedOn) {
+void Player::OnValidBuildPileDrop(const CardPtr& card, int buildCellID,
+                                  CardDragSourceType /*source*/, DropCellSides side,
+                                  PlayerType droppedOn) {
   if (!card) return;
   Ctx::Sound().PlayOneShot(AudioClips::Ding, 0.5f);
   if (droppedOn == PlayerType::LocalPlayer || _isAI) {
-    if (CardList* pile = GetBuildPile(buildCellID)) MoveCardToBuildPile(*pile, card, buildCellID, side, _currentGamePhase);
+    if (CardList* pile = GetBuildPile(buildCellID))
+      MoveCardToBuildPile(*pile, card, buildCellID, side, _currentGamePhase);
   }
   Ctx::Table().PlayBuildDeckAnimation(card->isWildCard() ? "hopvex" : "right_card", buildCellID,
                                       _isAI ? 0.3f : 0.0f, false);
   if (droppedOn == PlayerType::LocalPlayer) {
     if (!CheckIfBuildPileCompletedCancelToken) CheckIfBuildPileCompletedCancelToken.emplace();
-    CheckIfBuildPileCompletedWithDelay(buildCellID, kPileCheckDelay, CheckIfBuildPileCompletedCancelToken->Token())
+    CheckIfBuildPileCompletedWithDelay(buildCellID, kPileCheckDelay,
+                                       CheckIfBuildPileCompletedCancelToken->Token())
         .Detach();
   }
   if (Ctx::IsOnline()) {
@@ -136,7 +144,8 @@ void Player::OnValidBuildPileDrop(const CardPtr& card, int buildCellID, CardDrag
   }
 }
 
-platform::Task<> Player::CheckIfBuildPileCompletedWithDelay(int buildCellID, double delay, CancellationToken token) {
+platform::Task<> Player::CheckIfBuildPileCompletedWithDelay(int buildCellID, double delay,
+                                                            CancellationToken token) {
   // Decided now, shown after the wait; nothing after the wait touches this seat.
   const bool complete = ValidateCurrentPhase();
   bool cancelled = false;
@@ -182,14 +191,16 @@ void Player::CancelBuildPileDrop() {
       card->ResetWildCard();
       AddCardToHand(card);
     }
-    std::stable_sort(hand.begin(), hand.end(),
-                     [](const CardPtr& a, const CardPtr& b) { return a->handPileIndex() < b->handPileIndex(); });
+    std::stable_sort(hand.begin(), hand.end(), [](const CardPtr& a, const CardPtr& b) {
+      return a->handPileIndex() < b->handPileIndex();
+    });
     pile->clear();
   }
   SyncBuildPilesWithOtherPlayers();
 }
 
-bool Player::OnOppPlayerHitMe(const CardPtr& card, int buildPileIndex, DropCellSides side, Player* playerWhoHit) {
+bool Player::OnOppPlayerHitMe(const CardPtr& card, int buildPileIndex, DropCellSides side,
+                              Player* playerWhoHit) {
   CardList* pile = GetBuildPile(buildPileIndex);
   if (!card || !pile || !CanMoveCardToBuildPile(buildPileIndex, card, side)) {
     platform::Log::Warning(Format("Hit refused on seat {0} pile {1}", _id, buildPileIndex));

@@ -8,8 +8,8 @@ namespace Velmora {
 class PlayerProfileCC {
  public:
   PlayerProfileCC() = default;
-  PlayerProfileCC(std::string playerName, std::string playFabID, int avatarID, std::string avatarURL,
-                  int totalCoins)
+  PlayerProfileCC(std::string playerName, std::string playFabID, int avatarID,
+                  std::string avatarURL, int totalCoins)
       : _playerName(std::move(playerName)),
         _playFabID(std::move(playFabID)),
         _avatarID(avatarID),

@@ -38,6 +38,8 @@ void Player::RestoreTimerAfterRejoin() {
   onTimerTickEvent.Invoke(turnTimer);
 }
 
-void Player::CancelTurnTimer() { ReleaseSource(turnTimerCancelToken); }
+void Player::CancelTurnTimer() {
+  ReleaseSource(turnTimerCancelToken);
+}
 
 }  // namespace Velmora

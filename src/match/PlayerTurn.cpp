@@ -88,13 +88,16 @@ platform::Task<> Player::TurnStartStep(CancellationToken token) {
 void Player::InvokeOnTurnBegin() {
   _playerTurnStarted = true;
   onMyTurnBeginEvent.Invoke(false);
-  if (Ctx::IsOnline() && isMyTurn() && _playerType == PlayerType::LocalPlayer && Game::useMultiplayerTimer) {
+  if (Ctx::IsOnline() && isMyTurn() && _playerType == PlayerType::LocalPlayer &&
+      Game::useMultiplayerTimer) {
     CancelTurnTimer();
     HandleTurnTimers().Detach();
   }
 }
 
-void Player::InvokeOnTurnEnd() { onMyTurnEndEvent.Invoke(false); }
+void Player::InvokeOnTurnEnd() {
+  onMyTurnEndEvent.Invoke(false);
+}
 
 platform::Task<> Player::EndTurnWithDelay(double delay, CancellationToken cancelToken) {
   if (isMyTurn()) {

@@ -8,7 +8,9 @@ namespace {
 const char* const kComputerNames[] = {"Ava", "Leo", "Mia", "Noah", "Zoe", "Finn", "Ivy", "Max"};
 }
 
-PlayerProfileCC ProfilePort::LocalProfileCard() { return PlayerProfileCC("Player", "", 0, "", 0); }
+PlayerProfileCC ProfilePort::LocalProfileCard() {
+  return PlayerProfileCC("Player", "", 0, "", 0);
+}
 
 PlayerProfileCC ProfilePort::RandomComputerProfile(bool /*forOnline*/) {
   // Walks the pool from a random start so that the seats of one match differ.

@@ -26,7 +26,8 @@ class SeatView {
   virtual void CancelBuildPileDrop() {}
   virtual void OnOpponentCompletedPhase() {}
   virtual void OnOpponentValidBuildPileDrop(const CardPtr& /*card*/, int /*pileIndex*/,
-                                            CardDragSourceType /*source*/, DropCellSides /*side*/) {}
+                                            CardDragSourceType /*source*/, DropCellSides /*side*/) {
+  }
   virtual void UpdateOppHandCardsCount() {}
   virtual void OnAIEndTurnByDiscardingTheHandCard(const CardPtr& /*card*/) {}
   virtual void OnEndTurnByDiscardingTheHandCard(const CardPtr& /*card*/) {}

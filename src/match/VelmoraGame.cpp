@@ -5,21 +5,22 @@
 
 #include "core/Game.h"
 #include "match/MatchContext.h"
-#include "match/VelmoraGameManager.h"
 #include "match/Text.h"
+#include "match/VelmoraGameManager.h"
 #include "platform/Log.h"
 
 namespace Velmora {
 
 VelmoraGame::VelmoraGame() : setNextPlayerTurnCancelToken(std::in_place) {}
 
-VelmoraGame::VelmoraGame(int totalPlayersCount, PlayModes gameMode, bool testingGame, int numOfDecks,
-                         bool useGameTimer)
+VelmoraGame::VelmoraGame(int totalPlayersCount, PlayModes gameMode, bool testingGame,
+                         int numOfDecks, bool useGameTimer)
     : VelmoraGame() {
   this->testingGame = testingGame;
   _isNewGame = true;
   if (totalPlayersCount < kMinSeats || totalPlayersCount > kMaxSeats) {
-    platform::Log::Error(Format("A match has 2 to 4 seats, not {0}; playing with {1}", totalPlayersCount,
+    platform::Log::Error(Format("A match has 2 to 4 seats, not {0}; playing with {1}",
+                                totalPlayersCount,
                                 std::clamp(totalPlayersCount, kMinSeats, kMaxSeats)));
     totalPlayersCount = std::clamp(totalPlayersCount, kMinSeats, kMaxSeats);
   }
@@ -30,14 +31,18 @@ VelmoraGame::VelmoraGame(int totalPlayersCount, PlayModes gameMode, bool testing
   _useGameTimer = useGameTimer;
 }
 
-VelmoraGame::~VelmoraGame() { CancelAsyncTasks(); }
+VelmoraGame::~VelmoraGame() {
+  CancelAsyncTasks();
+}
 
 Player* VelmoraGame::SeatAt(int index) const {
   if (index < 0 || index >= static_cast<int>(_players.size())) return nullptr;
   return _players[static_cast<std::size_t>(index)].get();
 }
 
-Player* VelmoraGame::currentPlayer() const { return SeatAt(_currentPlayerIndex); }
+Player* VelmoraGame::currentPlayer() const {
+  return SeatAt(_currentPlayerIndex);
+}
 
 CardPtr VelmoraGame::topDeckCard() const {
   if (!deck || deck->isDeckEmpty()) return nullptr;
@@ -61,7 +66,9 @@ Player* VelmoraGame::FindPlayerWithID(int id) const {
   return nullptr;
 }
 
-Player* VelmoraGame::FindDisconnectedLocalPlayer() const { return FindPlayerWithID(Game::localPlayerID); }
+Player* VelmoraGame::FindDisconnectedLocalPlayer() const {
+  return FindPlayerWithID(Game::localPlayerID);
+}
 
 Player* VelmoraGame::GetNextPlayer(int playerID) const {
   return FindPlayerWithID(playerID > totalPlayersCount - 1 ? 0 : playerID);
@@ -136,7 +143,8 @@ void VelmoraGame::RemoveCardFromDiscardPile() {
   }
   int index = IndexOfUniqueID(_discardPile, _discardPile.back()->uniqueID());
   if (index < 0) {
-    platform::Log::Warning(Format("Card {0} not found in discard pile", _discardPile.back()->uniqueID()));
+    platform::Log::Warning(
+        Format("Card {0} not found in discard pile", _discardPile.back()->uniqueID()));
   } else {
     _discardPile.erase(_discardPile.begin() + index);
   }
@@ -152,7 +160,9 @@ bool VelmoraGame::CanDrawAnyCard() const {
   return (deck && deck->remainingCards() > 1) || CanTakeTopDiscardPileCard();
 }
 
-void VelmoraGame::ShowDeckTopCardFor(bool canTap) { Ctx::Table().ShowDeckTopCard(topDeckCard(), canTap); }
+void VelmoraGame::ShowDeckTopCardFor(bool canTap) {
+  Ctx::Table().ShowDeckTopCard(topDeckCard(), canTap);
+}
 
 void VelmoraGame::OnDeckTap(const CardPtr& tapped) {
   Player* seat = currentPlayer();
@@ -181,7 +191,8 @@ void VelmoraGame::OnDiscardPileTap(const CardPtr& tapped) {
   if (!seat || seat->didTakeCardInMyTurn()) return;
   CardPtr top = topDiscardPileCard();
   if (!tapped || !top || top->uniqueID() != tapped->uniqueID()) {
-    platform::Log::Warning("A discard-pile draw named a card that is not on top of the pile; ignored");
+    platform::Log::Warning(
+        "A discard-pile draw named a card that is not on top of the pile; ignored");
     return;
   }
   if (top->cardRank() == CardRank::Skip) return;
@@ -211,7 +222,8 @@ std::string VelmoraGame::Validate() const {
   if (static_cast<int>(_players.size()) != totalPlayersCount) {
     return Format("{0} seat records for {1} seats", _players.size(), totalPlayersCount);
   }
-  if (static_cast<int>(_playMode) < 0 || static_cast<int>(_playMode) > 2) return "unknown play mode";
+  if (static_cast<int>(_playMode) < 0 || static_cast<int>(_playMode) > 2)
+    return "unknown play mode";
   if (_currentPlayerIndex < -1 || _currentPlayerIndex >= totalPlayersCount) {
     return Format("current seat {0} out of range", _currentPlayerIndex);
   }
@@ -222,9 +234,11 @@ std::string VelmoraGame::Validate() const {
       if (!card) return Format("an empty card in {0}", where);
       if (!IsValidRank(card->cardRank()) || !IsValidColor(card->cardColor()) ||
           !IsValidDragSource(card->cardDragSourceType())) {
-        return Format("card {0} in {1} has an unknown rank, colour or source", card->uniqueID(), where);
+        return Format("card {0} in {1} has an unknown rank, colour or source", card->uniqueID(),
+                      where);
       }
-      if (!ids.insert(card->uniqueID()).second) return Format("card {0} appears twice", card->uniqueID());
+      if (!ids.insert(card->uniqueID()).second)
+        return Format("card {0} appears twice", card->uniqueID());
     }
     return {};
   };
@@ -235,13 +249,16 @@ std::string VelmoraGame::Validate() const {
     if (!seat) return Format("seat {0} is empty", i);
     if (seat->id() != i) return Format("seat {0} carries id {1}", i, seat->id());
     if (!IsValidPhase(seat->currentGamePhase())) return Format("seat {0} has an unknown phase", i);
-    if (seat->playerType() != PlayerType::LocalPlayer && seat->playerType() != PlayerType::Opponent) {
+    if (seat->playerType() != PlayerType::LocalPlayer &&
+        seat->playerType() != PlayerType::Opponent) {
       return Format("seat {0} has an unknown player type", i);
     }
-    if (!IsValidRank(seat->lastDroppedCardRank()) || !IsValidCellType(seat->lastDroppedDropCellType())) {
+    if (!IsValidRank(seat->lastDroppedCardRank()) ||
+        !IsValidCellType(seat->lastDroppedDropCellType())) {
       return Format("seat {0} has an unknown last drop", i);
     }
-    for (const CardList* cards : {&seat->Hand(), &seat->buildPileStackOne(), &seat->buildPileStackTwo()}) {
+    for (const CardList* cards :
+         {&seat->Hand(), &seat->buildPileStackOne(), &seat->buildPileStackTwo()}) {
       if (auto e = checkCards(*cards, "a seat"); !e.empty()) return e;
     }
   }
@@ -249,8 +266,8 @@ std::string VelmoraGame::Validate() const {
 }
 
 std::string VelmoraGame::ToString() const {
-  return Format("Game totalPlayersCount {0} playMode {1} testingGame {2}", totalPlayersCount, _playMode,
-                testingGame);
+  return Format("Game totalPlayersCount {0} playMode {1} testingGame {2}", totalPlayersCount,
+                _playMode, testingGame);
 }
 
 }  // namespace Velmora
@@ -280,8 +297,8 @@ void VelmoraGame::GameOver() {
 void VelmoraGame::OnNetworkPlayerTurnBegin(int playerID) {
   Player* current = currentPlayer();
   if (!current || current->id() != playerID) {
-    platform::Log::Warning(Format("Turn begin for seat {0} while seat {1} holds the turn; ignored", playerID,
-                                  current ? current->id() : -1));
+    platform::Log::Warning(Format("Turn begin for seat {0} while seat {1} holds the turn; ignored",
+                                  playerID, current ? current->id() : -1));
     return;
   }
   for (const PlayerPtr& seat : _players) {
@@ -293,8 +310,8 @@ void VelmoraGame::OnNetworkPlayerTurnBegin(int playerID) {
 void VelmoraGame::OnNetworkPlayerTurnEnd(int playerID) {
   Player* current = currentPlayer();
   if (!current || current->id() != playerID) {
-    platform::Log::Warning(Format("Turn end for seat {0} while seat {1} holds the turn; ignored", playerID,
-                                  current ? current->id() : -1));
+    platform::Log::Warning(Format("Turn end for seat {0} while seat {1} holds the turn; ignored",
+                                  playerID, current ? current->id() : -1));
     return;
   }
   current->SetPlayedCurrentTurn(true);
@@ -307,8 +324,9 @@ void VelmoraGame::OnNetworkPlayerTurnEnd(int playerID) {
 void VelmoraGame::SyncBuildPiles(const PUNBuildPilesSyncMessage& piles) {
   Player* current = currentPlayer();
   if (!current || current->id() != piles.playerID) {
-    platform::Log::Warning(Format("Build piles of seat {0} arrived while seat {1} holds the turn; ignored",
-                                  piles.playerID, current ? current->id() : -1));
+    platform::Log::Warning(
+        Format("Build piles of seat {0} arrived while seat {1} holds the turn; ignored",
+               piles.playerID, current ? current->id() : -1));
     return;
   }
   current->OnSyncBuildPiles(piles);

@@ -28,7 +28,8 @@ class VelmoraGame {
   inline static platform::Event<int> onBuildPileCompleteEvent;
 
   VelmoraGame();
-  VelmoraGame(int totalPlayersCount, PlayModes gameMode, bool testingGame, int numOfDecks, bool useGameTimer);
+  VelmoraGame(int totalPlayersCount, PlayModes gameMode, bool testingGame, int numOfDecks,
+              bool useGameTimer);
   ~VelmoraGame();
   VelmoraGame(const VelmoraGame&) = delete;
   VelmoraGame& operator=(const VelmoraGame&) = delete;

@@ -22,10 +22,16 @@ struct Pick {
 };
 using Batch = std::vector<Pick>;
 
-Pick R(CardRank rank) { return {false, static_cast<int>(rank)}; }
-Pick C(CardColors color) { return {true, static_cast<int>(color)}; }
+Pick R(CardRank rank) {
+  return {false, static_cast<int>(rank)};
+}
+Pick C(CardColors color) {
+  return {true, static_cast<int>(color)};
+}
 
-std::vector<Batch> Repeat(int times, const Batch& batch) { return std::vector<Batch>(static_cast<std::size_t>(times), batch); }
+std::vector<Batch> Repeat(int times, const Batch& batch) {
+  return std::vector<Batch>(static_cast<std::size_t>(times), batch);
+}
 
 std::vector<Batch> Singles(int from, int to) {
   std::vector<Batch> batches;
@@ -44,28 +50,41 @@ std::vector<Batch> TestingHandFor(GamePhases phase) {
   using CR = CardRank;
   const Pick W = R(CR::Wild), S = R(CR::Skip);
   switch (static_cast<int>(phase)) {
-    case 0: return Join({Repeat(3, {W, R(CR::One), R(CR::Two)}), {{S}}});
-    case 1: return Join({Repeat(3, {R(CR::Twleve), W}), Singles(1, 4)});
-    case 2: return Join({Repeat(4, {R(CR::Nine)}), Singles(1, 4), {{W, S}}});
-    case 3: return Join({Singles(1, 4), Repeat(6, {W})});
-    case 4: return Join({Singles(1, 8), {{W, S}}});
-    case 5: return Join({Singles(1, 9), {{W}}});
-    case 6: return Join({Repeat(4, {R(CR::One), R(CR::Two)}), {{W, S}}});
-    case 7: return Join({Repeat(7, {C(CardColors::Red)}), {{W, S}}, {{C(CardColors::Red)}}});
-    case 8: return Join({Repeat(5, {R(CR::One)}), Repeat(2, {R(CR::Two)}), {{W, W, S}}});
-    case 9: return Join({Repeat(5, {R(CR::One)}), Repeat(3, {R(CR::Two)}), {{W, S}}});
+    case 0:
+      return Join({Repeat(3, {W, R(CR::One), R(CR::Two)}), {{S}}});
+    case 1:
+      return Join({Repeat(3, {R(CR::Twleve), W}), Singles(1, 4)});
+    case 2:
+      return Join({Repeat(4, {R(CR::Nine)}), Singles(1, 4), {{W, S}}});
+    case 3:
+      return Join({Singles(1, 4), Repeat(6, {W})});
+    case 4:
+      return Join({Singles(1, 8), {{W, S}}});
+    case 5:
+      return Join({Singles(1, 9), {{W}}});
+    case 6:
+      return Join({Repeat(4, {R(CR::One), R(CR::Two)}), {{W, S}}});
+    case 7:
+      return Join({Repeat(7, {C(CardColors::Red)}), {{W, S}}, {{C(CardColors::Red)}}});
+    case 8:
+      return Join({Repeat(5, {R(CR::One)}), Repeat(2, {R(CR::Two)}), {{W, W, S}}});
+    case 9:
+      return Join({Repeat(5, {R(CR::One)}), Repeat(3, {R(CR::Two)}), {{W, S}}});
   }
   return {};
 }
 
 int HandSum(const Player& seat) {
-  return std::accumulate(seat.Hand().begin(), seat.Hand().end(), 0, [](int sum, const CardPtr& card) {
-    return sum + (card->isWildCard() ? 0 : std::clamp(static_cast<int>(card->cardRank()), 0, 13));
-  });
+  return std::accumulate(
+      seat.Hand().begin(), seat.Hand().end(), 0, [](int sum, const CardPtr& card) {
+        return sum +
+               (card->isWildCard() ? 0 : std::clamp(static_cast<int>(card->cardRank()), 0, 13));
+      });
 }
 
 GamePhases NextPhase(GamePhases phase) {
-  return static_cast<GamePhases>(std::min(static_cast<int>(phase) + 1, static_cast<int>(kLastPhase)));
+  return static_cast<GamePhases>(
+      std::min(static_cast<int>(phase) + 1, static_cast<int>(kLastPhase)));
 }
 
 }  // namespace
@@ -97,9 +116,11 @@ void VelmoraGame::CreateOfflineGame() {
   for (int id = 0; id < totalPlayersCount; ++id) {
     const bool local = id == 0;
     const bool computer = !local || Game::computerPlaysLocalSeat;
-    auto seat = std::make_shared<Player>(local ? PlayerType::LocalPlayer : PlayerType::Opponent, id, computer, 0);
-    seat->CreatePlayerProfile(local ? Ctx::Profiles().LocalProfileCard() : Ctx::Profiles().RandomComputerProfile(false),
-                              false);
+    auto seat = std::make_shared<Player>(local ? PlayerType::LocalPlayer : PlayerType::Opponent, id,
+                                         computer, 0);
+    seat->CreatePlayerProfile(
+        local ? Ctx::Profiles().LocalProfileCard() : Ctx::Profiles().RandomComputerProfile(false),
+        false);
     _players[static_cast<std::size_t>(id)] = std::move(seat);
   }
   if (VelmoraGameManager* manager = Ctx::Manager()) manager->PrepareGameUI(_players, false, true);
@@ -117,7 +138,8 @@ void VelmoraGame::CreateOfflineGame() {
 
 void VelmoraGame::LoadOfflineGame() {
   for (const PlayerPtr& seat : _players) {
-    seat->CreatePlayerProfile(seat->playerProfile() ? *seat->playerProfile() : PlayerProfileCC(), false);
+    seat->CreatePlayerProfile(seat->playerProfile() ? *seat->playerProfile() : PlayerProfileCC(),
+                              false);
   }
   if (VelmoraGameManager* manager = Ctx::Manager()) manager->PrepareGameUI(_players, false, false);
   Ctx::Table().LoadGameUI(*this);
@@ -203,7 +225,8 @@ void VelmoraGame::AddCardsToHandForTesting() {
       continue;
     }
     for (int i = 0; i < HANDCARDSSIZE; ++i) {
-      if (CardPtr card = deck->GetCard(0, true)) seat->AddCardsToHand({card}, CardDragSourceType::Deck, false);
+      if (CardPtr card = deck->GetCard(0, true))
+        seat->AddCardsToHand({card}, CardDragSourceType::Deck, false);
     }
   }
 }
@@ -214,11 +237,13 @@ std::vector<Player*> VelmoraGame::GetPlayersInWinningOrder() {
     if (seat) order.push_back(seat.get());
   }
   std::stable_sort(order.begin(), order.end(), [](const Player* a, const Player* b) {
-    if (a->currentGamePhase() != b->currentGamePhase()) return a->currentGamePhase() > b->currentGamePhase();
+    if (a->currentGamePhase() != b->currentGamePhase())
+      return a->currentGamePhase() > b->currentGamePhase();
     if (a->didCompleteCurPhase() != b->didCompleteCurPhase()) return a->didCompleteCurPhase();
     return HandSum(*a) < HandSum(*b);
   });
-  for (std::size_t i = 0; i < order.size(); ++i) order[i]->UpdateWinnerStanding(static_cast<int>(i));
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i]->UpdateWinnerStanding(static_cast<int>(i));
   return order;
 }
 

@@ -44,7 +44,9 @@ void VelmoraGameManager::Start() {
   After(kCreateGameDelay, [this] { CreateGame(); });
 }
 
-void VelmoraGameManager::OnApplicationPause(bool paused) { Ctx::Scene().OnAppPause(paused); }
+void VelmoraGameManager::OnApplicationPause(bool paused) {
+  Ctx::Scene().OnAppPause(paused);
+}
 
 void VelmoraGameManager::CreateGame() {
   RoomPort& room = Ctx::Room();
@@ -87,7 +89,8 @@ void VelmoraGameManager::StartNewMatch(PlayModes mode) {
   if (mode != PlayModes::Offline) Ctx::Sound().PlayOneShot(AudioClips::VoiceLetsPlay, 1.0f);
   Game::SetGameMode(mode);
   DestroyGameInstance();
-  game = std::make_shared<VelmoraGame>(Game::totalPlayers, mode, Game::testingGame, 1, Game::useMultiplayerTimer);
+  game = std::make_shared<VelmoraGame>(Game::totalPlayers, mode, Game::testingGame, 1,
+                                       Game::useMultiplayerTimer);
   game->CreateGame();
 }
 
@@ -102,7 +105,9 @@ void VelmoraGameManager::CreateOnlineRandomGame() {
   StartNewMatch(PlayModes::OnlineRandom);
 }
 
-void VelmoraGameManager::CreateOnlinePrivateGame() { StartNewMatch(PlayModes::OnlinePrivate); }
+void VelmoraGameManager::CreateOnlinePrivateGame() {
+  StartNewMatch(PlayModes::OnlinePrivate);
+}
 
 void VelmoraGameManager::LoadOfflineGame() {
   if (!Game::useSaveGameFeature) return;
@@ -110,7 +115,8 @@ void VelmoraGameManager::LoadOfflineGame() {
   std::shared_ptr<VelmoraGame> loaded = OfflineSave::Read(error);
   if (!loaded) {
     // Never an empty table: a save that can't be used gives way to a new match.
-    platform::Log::Warning("The saved match can't be resumed (" + error + "); starting a new match");
+    platform::Log::Warning("The saved match can't be resumed (" + error +
+                           "); starting a new match");
     CreateOfflineGame();
     return;
   }
@@ -125,7 +131,8 @@ void VelmoraGameManager::LoadNetworkGame(std::shared_ptr<VelmoraGame> networkGam
   Ctx::Sound().PlayOneShot(AudioClips::VoiceLetsPlay, 1.0f);
 }
 
-void VelmoraGameManager::LoadGameUIForNetworkPlayers(VelmoraGame& match, bool isNextPhase, bool showPhaseDialog) {
+void VelmoraGameManager::LoadGameUIForNetworkPlayers(VelmoraGame& match, bool isNextPhase,
+                                                     bool showPhaseDialog) {
   PrepareGameUI(match.players(), isNextPhase, showPhaseDialog);
   Ctx::Table().LoadGameUI(match);
 }
@@ -161,11 +168,15 @@ void VelmoraGameManager::DestroyGameInstance() {
 }
 
 void VelmoraGameManager::SaveOfflineGameToDisk() {
-  if (!Game::useSaveGameFeature || Game::playMode() != PlayModes::Offline || !game || game->isGameOver()) return;
+  if (!Game::useSaveGameFeature || Game::playMode() != PlayModes::Offline || !game ||
+      game->isGameOver())
+    return;
   if (!OfflineSave::Write(*game)) platform::Log::Warning("The offline match could not be saved");
 }
 
-void VelmoraGameManager::DeleteSaveFile() { OfflineSave::Delete(); }
+void VelmoraGameManager::DeleteSaveFile() {
+  OfflineSave::Delete();
+}
 
 void VelmoraGameManager::OnGameOver() {
   if (Game::playMode() == PlayModes::Offline) DeleteSaveFile();
@@ -204,7 +215,8 @@ void VelmoraGameManager::RecheckIfBuildPileCompletedWithDelay(bool didDisconnect
   if (Player* local = localPlayer()) local->RecheckIfBuildPileCompletedWithDelay(didDisconnect);
 }
 
-std::optional<PUNBuildPilesSyncMessage> VelmoraGameManager::GetBuildPilesOfPlayer(int playerIndex) const {
+std::optional<PUNBuildPilesSyncMessage> VelmoraGameManager::GetBuildPilesOfPlayer(
+    int playerIndex) const {
   return game ? game->GetBuildPilesOfPlayer(playerIndex) : std::nullopt;
 }
 
@@ -260,6 +272,8 @@ void VelmoraGameManager::SyncDeck() const {
   if (game) game->SyncDeckWithOtherPlayers();
 }
 
-void VelmoraGameManager::ShowGameOverScreen() const { Ctx::Scene().ShowGameOverScreen(); }
+void VelmoraGameManager::ShowGameOverScreen() const {
+  Ctx::Scene().ShowGameOverScreen();
+}
 
 }  // namespace Velmora

@@ -52,8 +52,12 @@ class VelmoraGameManager {
   CardPtr topDeckCard() const { return game ? game->topDeckCard() : nullptr; }
   CardPtr topDiscardPileCard() const { return game ? game->topDiscardPileCard() : nullptr; }
   Player* localPlayer() const;
-  Player* FindDisconnectedLocalPlayer() const { return game ? game->FindDisconnectedLocalPlayer() : nullptr; }
-  Player* FindPlayerWhoFinishedHand() const { return game ? game->FindPlayerWhoFinishedHand() : nullptr; }
+  Player* FindDisconnectedLocalPlayer() const {
+    return game ? game->FindDisconnectedLocalPlayer() : nullptr;
+  }
+  Player* FindPlayerWhoFinishedHand() const {
+    return game ? game->FindPlayerWhoFinishedHand() : nullptr;
+  }
   Player* FindPlayerWithID(int id) const { return game ? game->FindPlayerWithID(id) : nullptr; }
   std::vector<Player*> GetAllOpponentsWhoFinishedCurrentPhase() const;
   std::vector<Player*> GetAllPlayerssWhoFinishedCurrentPhase() const;
@@ -85,7 +89,8 @@ class VelmoraGameManager {
   // A delayed call of this component; dropped with it.
   void After(double seconds, std::function<void()> fn);
   void StartNewMatch(PlayModes mode);
-  static platform::Task<> CallAfter(double seconds, std::function<void()> fn, platform::CancellationToken token);
+  static platform::Task<> CallAfter(double seconds, std::function<void()> fn,
+                                    platform::CancellationToken token);
 
   std::shared_ptr<VelmoraGame> game;
   platform::CancellationTokenSource _delayedCalls;

@@ -1,8 +1,8 @@
 #include "core/Game.h"
 #include "match/MatchContext.h"
+#include "match/Text.h"
 #include "match/VelmoraGame.h"
 #include "platform/Log.h"
-#include "match/Text.h"
 
 namespace Velmora {
 
@@ -53,7 +53,8 @@ void VelmoraGame::SetNextPlayerTurn() {
   _currentPlayerIndex = next >= totalPlayersCount ? 0 : next;
   Player* seat = currentPlayer();
   if (!seat) return;
-  _turnEndSubscription = seat->onMyTurnEndEvent.Subscribe([this](bool completed) { onCurrentPlayerEndTurn(completed); });
+  _turnEndSubscription = seat->onMyTurnEndEvent.Subscribe(
+      [this](bool completed) { onCurrentPlayerEndTurn(completed); });
   seat->SetTurn();
 }
 
@@ -67,7 +68,8 @@ void VelmoraGame::SetOnlineGameNextPlayerTurn() {
 void VelmoraGame::NetworkGameOnSetNextPlayer(int playerIndex) {
   if (_isGameOver) return;
   if (!SeatAt(playerIndex)) {
-    platform::Log::Warning(Format("A turn was given to seat {0}, which this match does not have", playerIndex));
+    platform::Log::Warning(
+        Format("A turn was given to seat {0}, which this match does not have", playerIndex));
     return;
   }
   _currentPlayerIndex = playerIndex;

@@ -22,13 +22,20 @@ TEST(Deck, ComposesOneDeckInIdOrder) {
   Deck deck(1);
   ASSERT_EQ(deck.remainingCards(), 108);
   const DeckCardCase cases[] = {
-      {0, CardRank::One, CardColors::Blue, false},    {1, CardRank::One, CardColors::Blue, false},
-      {2, CardRank::One, CardColors::Green, false},   {3, CardRank::One, CardColors::Green, false},
-      {4, CardRank::One, CardColors::Red, false},     {5, CardRank::One, CardColors::Red, false},
-      {6, CardRank::One, CardColors::Yellow, false},  {7, CardRank::One, CardColors::Yellow, false},
-      {8, CardRank::Two, CardColors::Blue, false},    {95, CardRank::Twleve, CardColors::Yellow, false},
-      {96, CardRank::Wild, CardColors::Black, true},  {103, CardRank::Wild, CardColors::Black, true},
-      {104, CardRank::Skip, CardColors::Black, false}, {107, CardRank::Skip, CardColors::Black, false},
+      {0, CardRank::One, CardColors::Blue, false},
+      {1, CardRank::One, CardColors::Blue, false},
+      {2, CardRank::One, CardColors::Green, false},
+      {3, CardRank::One, CardColors::Green, false},
+      {4, CardRank::One, CardColors::Red, false},
+      {5, CardRank::One, CardColors::Red, false},
+      {6, CardRank::One, CardColors::Yellow, false},
+      {7, CardRank::One, CardColors::Yellow, false},
+      {8, CardRank::Two, CardColors::Blue, false},
+      {95, CardRank::Twleve, CardColors::Yellow, false},
+      {96, CardRank::Wild, CardColors::Black, true},
+      {103, CardRank::Wild, CardColors::Black, true},
+      {104, CardRank::Skip, CardColors::Black, false},
+      {107, CardRank::Skip, CardColors::Black, false},
   };
   for (const auto& c : cases) {
     const Card& card = *deck.cards()[static_cast<std::size_t>(c.id)];
@@ -64,7 +71,8 @@ TEST(Deck, NeverHandsOutItsLastCard) {
 TEST(Deck, RaisesItsEventAfterEveryMove) {
   Deck deck(1);
   std::vector<std::pair<int, int>> seen;
-  auto sub = Deck::onTakeCardsFromDeck.Subscribe([&](int taken, int left) { seen.emplace_back(taken, left); });
+  auto sub = Deck::onTakeCardsFromDeck.Subscribe(
+      [&](int taken, int left) { seen.emplace_back(taken, left); });
   deck.GetCard(0, false);
   deck.GetRandomCards(10);
   deck.GetCardByRank(CardRank::Skip);
@@ -112,5 +120,6 @@ TEST(Card, OnlyAWildChangesItsValue) {
 TEST(Card, ReadsLikeTheLog) {
   Card card(CardRank::Seven, true, 0, CardColors::Black, 97);
   EXPECT_EQ(card.ToString(),
-            "Card Rank Seven color Black _isWild True _deckID 0 _handPileIndex -1 _cardDragSourceType Hand uniqueID 97");
+            "Card Rank Seven color Black _isWild True _deckID 0 _handPileIndex -1 "
+            "_cardDragSourceType Hand uniqueID 97");
 }

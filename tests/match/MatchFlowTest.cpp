@@ -27,8 +27,9 @@ TEST_F(MatchFlow, DealLaysTheFirstDiscardThenTenCardsPerSeat) {
     EXPECT_EQ(game.topDiscardPileCard()->cardDragSourceType(), CardDragSourceType::DiscardPile);
     for (const PlayerPtr& p : game.players()) {
       ASSERT_EQ(p->handCardsCount(), 10);
-      EXPECT_TRUE(std::is_sorted(p->Hand().begin(), p->Hand().end(),
-                                 [](const CardPtr& a, const CardPtr& b) { return a->cardRank() < b->cardRank(); }));
+      EXPECT_TRUE(std::is_sorted(
+          p->Hand().begin(), p->Hand().end(),
+          [](const CardPtr& a, const CardPtr& b) { return a->cardRank() < b->cardRank(); }));
     }
     EXPECT_EQ(game.players()[0]->playerType(), PlayerType::LocalPlayer);
     EXPECT_FALSE(game.players()[0]->isAI());
@@ -99,10 +100,11 @@ TEST_F(MatchFlow, RankingByPhaseThenLayDownThenHandSum) {
     CardList hand;
   };
   const Seat seats[] = {
-      {GamePhases::RunOfNine, false, Hand({CardRank::One})},                          // phase 5
-      {GamePhases::SevenCardsOfOneColor, true, Hand({CardRank::Twleve, CardRank::Skip, CardRank::Five})},  // sum 30
-      {GamePhases::SevenCardsOfOneColor, true, Hand({CardRank::Twleve, CardRank::Wild})},                  // sum 12
-      {GamePhases::SevenCardsOfOneColor, true, Hand({CardRank::Six, CardRank::Six})},                      // sum 12
+      {GamePhases::RunOfNine, false, Hand({CardRank::One})},  // phase 5
+      {GamePhases::SevenCardsOfOneColor, true,
+       Hand({CardRank::Twleve, CardRank::Skip, CardRank::Five})},                          // sum 30
+      {GamePhases::SevenCardsOfOneColor, true, Hand({CardRank::Twleve, CardRank::Wild})},  // sum 12
+      {GamePhases::SevenCardsOfOneColor, true, Hand({CardRank::Six, CardRank::Six})},      // sum 12
   };
   for (int i = 0; i < 4; ++i) {
     Player& p = *game.players()[static_cast<std::size_t>(i)];

@@ -15,7 +15,8 @@ using C = CardColors;
 CardList Ranks(std::initializer_list<R> ranks) {
   CardList cards;
   int id = 0;
-  for (R r : ranks) cards.push_back(r == R::Wild ? MakeWild(96 + id++) : MakeCard(r, C::Blue, id++));
+  for (R r : ranks)
+    cards.push_back(r == R::Wild ? MakeWild(96 + id++) : MakeCard(r, C::Blue, id++));
   return cards;
 }
 
@@ -66,7 +67,8 @@ TEST(MeldChecks, Table) {
 TEST(MeldChecks, RunsCountWildsByTheRankTheyStandFor) {
   EXPECT_TRUE(Game::IsValidRun({WildAs(R::Wild), MakeCard(R::One), MakeCard(R::Two)}, 3, false))
       << "a wild standing for 0 sits below One";
-  EXPECT_TRUE(Game::IsValidRun({MakeCard(R::Eleven), MakeCard(R::Twleve), WildAs(R::Skip)}, 3, false))
+  EXPECT_TRUE(
+      Game::IsValidRun({MakeCard(R::Eleven), MakeCard(R::Twleve), WildAs(R::Skip)}, 3, false))
       << "a wild standing for 13 sits above Twleve";
 }
 
@@ -87,7 +89,8 @@ TEST(PhaseTable, KindsSizesAndNames) {
   EXPECT_EQ(Game::GetGamePhaseType(GamePhases::SetOfThreeAndRunOfFour).second, BuildPhaseType::Run);
   EXPECT_EQ(Game::GetGamePhaseCardsCount(GamePhases::SetOfFiveAndSetOfTwo).second, 2);
   EXPECT_EQ(Game::GetGamePhaseType(GamePhases::RunOfNine).second, std::nullopt);
-  EXPECT_EQ(Game::GetPhaseName(GamePhases::SevenCardsOfOneColor).first, LKeys::SEVENCARDSOFONECOLOR);
+  EXPECT_EQ(Game::GetPhaseName(GamePhases::SevenCardsOfOneColor).first,
+            LKeys::SEVENCARDSOFONECOLOR);
   const auto outside = static_cast<GamePhases>(10);
   EXPECT_EQ(Game::GetGamePhaseType(outside).first, std::nullopt);
   EXPECT_EQ(Game::GetGamePhaseCardsCount(static_cast<GamePhases>(-1)).first, std::nullopt);
@@ -114,18 +117,35 @@ TEST(PhaseTable, EachPhaseChecksItsPiles) {
   const PhaseCase cases[] = {
       {0, Ranks({R::One, R::One, R::One}), Ranks({R::Two, R::Two, R::Two}), true, Y, Y},
       {0, Ranks({R::One, R::One}), Ranks({R::Two, R::Two, R::Two}), false, N, Y},
-      {1, Ranks({R::Five, R::Five, R::Five}), Ranks({R::Three, R::Four, R::Five, R::Six}), true, Y, Y},
-      {1, Ranks({R::Five, R::Five, R::Five}), {WildAs(R::Three), WildAs(R::Four), WildAs(R::Five), WildAs(R::Six)}, true, Y, Y},
-      {1, Ranks({R::Five, R::Five, R::Five}), Ranks({R::Wild, R::Wild, R::Wild, R::Wild}), false, Y, N},
-      {2, Ranks({R::Five, R::Five, R::Five}), Ranks({R::Three, R::Four, R::Five, R::Six}), false, N, Y},
+      {1, Ranks({R::Five, R::Five, R::Five}), Ranks({R::Three, R::Four, R::Five, R::Six}), true, Y,
+       Y},
+      {1,
+       Ranks({R::Five, R::Five, R::Five}),
+       {WildAs(R::Three), WildAs(R::Four), WildAs(R::Five), WildAs(R::Six)},
+       true,
+       Y,
+       Y},
+      {1, Ranks({R::Five, R::Five, R::Five}), Ranks({R::Wild, R::Wild, R::Wild, R::Wild}), false, Y,
+       N},
+      {2, Ranks({R::Five, R::Five, R::Five}), Ranks({R::Three, R::Four, R::Five, R::Six}), false, N,
+       Y},
       {3, Ranks({R::One, R::Two, R::Three, R::Four, R::Five, R::Six, R::Seven}), {}, true, Y, NA},
       {4, Ranks({R::One, R::Two, R::Three, R::Four, R::Five, R::Six, R::Seven}), {}, false, N, NA},
-      {5, Ranks({R::One, R::Two, R::Three, R::Four, R::Five, R::Six, R::Seven, R::Eight, R::Nine}), {}, true, Y, NA},
-      {6, Ranks({R::Two, R::Two, R::Two, R::Two}), Ranks({R::Ten, R::Ten, R::Ten, R::Ten}), true, Y, Y},
+      {5,
+       Ranks({R::One, R::Two, R::Three, R::Four, R::Five, R::Six, R::Seven, R::Eight, R::Nine}),
+       {},
+       true,
+       Y,
+       NA},
+      {6, Ranks({R::Two, R::Two, R::Two, R::Two}), Ranks({R::Ten, R::Ten, R::Ten, R::Ten}), true, Y,
+       Y},
       {7, Colors({C::Red, C::Red, C::Red, C::Red, C::Red, C::Red, C::Red}), {}, true, Y, NA},
-      {8, Ranks({R::Nine, R::Nine, R::Nine, R::Nine, R::Nine}), Ranks({R::Two, R::Two}), true, Y, Y},
-      {8, Ranks({R::Nine, R::Nine, R::Nine, R::Nine, R::Nine}), Ranks({R::Wild, R::Wild}), false, Y, N},
-      {9, Ranks({R::Nine, R::Nine, R::Nine, R::Nine, R::Nine}), Ranks({R::Two, R::Two, R::Two}), true, Y, Y},
+      {8, Ranks({R::Nine, R::Nine, R::Nine, R::Nine, R::Nine}), Ranks({R::Two, R::Two}), true, Y,
+       Y},
+      {8, Ranks({R::Nine, R::Nine, R::Nine, R::Nine, R::Nine}), Ranks({R::Wild, R::Wild}), false, Y,
+       N},
+      {9, Ranks({R::Nine, R::Nine, R::Nine, R::Nine, R::Nine}), Ranks({R::Two, R::Two, R::Two}),
+       true, Y, Y},
       {10, Ranks({R::Nine, R::Nine, R::Nine}), Ranks({R::Two, R::Two, R::Two}), false, NA, NA},
   };
   for (const auto& c : cases) {
@@ -142,7 +162,8 @@ TEST(PhaseTable, EachPhaseChecksItsPiles) {
 TEST(PhaseTable, DroppableCards) {
   Player p;
   Testing::PlayerAccess::SetPhase(p, GamePhases::SetOfThreeAndRunOfFour);
-  EXPECT_FALSE(p.IsValidDroppableCard(*MakeCard(R::Five), 0)) << "a natural card never opens a pile";
+  EXPECT_FALSE(p.IsValidDroppableCard(*MakeCard(R::Five), 0))
+      << "a natural card never opens a pile";
   EXPECT_TRUE(p.IsValidDroppableCard(*MakeWild(), 0));
   EXPECT_TRUE(p.IsValidDroppableCard(*MakeWild(), 7));
   Testing::PlayerAccess::pile(p, 0) = Ranks({R::Five, R::Five, R::Five});
@@ -152,11 +173,13 @@ TEST(PhaseTable, DroppableCards) {
   EXPECT_TRUE(p.IsValidDroppableCard(*MakeCard(R::Seven), 1));
   EXPECT_TRUE(p.IsValidDroppableCard(*MakeCard(R::Two), 1));
   EXPECT_FALSE(p.IsValidDroppableCard(*MakeCard(R::Nine), 1));
-  EXPECT_FALSE(p.IsValidDroppableCard(*MakeCard(R::Five), 2)) << "no third pile in a set-and-run phase";
+  EXPECT_FALSE(p.IsValidDroppableCard(*MakeCard(R::Five), 2))
+      << "no third pile in a set-and-run phase";
 
   Testing::PlayerAccess::SetPhase(p, GamePhases::TwoSetsOfFour);
   Testing::PlayerAccess::pile(p, 1) = Ranks({R::Nine, R::Nine, R::Nine, R::Nine});
-  EXPECT_TRUE(p.IsValidDroppableCard(*MakeCard(R::Nine), 3)) << "two sets: later zones follow pile 1";
+  EXPECT_TRUE(p.IsValidDroppableCard(*MakeCard(R::Nine), 3))
+      << "two sets: later zones follow pile 1";
   Testing::PlayerAccess::SetPhase(p, static_cast<GamePhases>(12));
   EXPECT_FALSE(p.IsValidDroppableCard(*MakeWild(), 0));
 }

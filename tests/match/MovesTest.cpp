@@ -34,10 +34,12 @@ class Moves : public MatchFixture {
     return p;
   }
   void Watch(Player& p) {
-    subs += p.onMyTurnEndEvent.Subscribe([this](bool handEnded) { (handEnded ? handEnds : turnEnds).push_back(Now()); });
+    subs += p.onMyTurnEndEvent.Subscribe(
+        [this](bool handEnded) { (handEnded ? handEnds : turnEnds).push_back(Now()); });
   }
-  bool Drop(Player& p, CellType cell, int id, const CardPtr& card, DropCellSides side = DropCellSides::Right,
-            PlayerType on = PlayerType::LocalPlayer, bool endTurnWithSkip = true) {
+  bool Drop(Player& p, CellType cell, int id, const CardPtr& card,
+            DropCellSides side = DropCellSides::Right, PlayerType on = PlayerType::LocalPlayer,
+            bool endTurnWithSkip = true) {
     return p.OnPlayerValidDrop(cell, id, card, CardDragSourceType::Hand, side, on, endTurnWithSkip);
   }
   CardPtr At(Player& p, std::size_t i) { return p.Hand().at(i); }
@@ -127,11 +129,13 @@ TEST_F(Moves, OnlineTheEmptyingDiscardIsSentBeforeTheEndOfHand) {
   Player& local = OnlineLocalTurn({R::Nine});
   ASSERT_TRUE(Drop(local, CellType::DiscardPile, 0, At(local, 0), DropCellSides::None));
   Advance(1.0);
-  EXPECT_EQ(room.Codes(), (std::vector<PunEvents>{PunEvents::ON_VALID_DROP, PunEvents::ON_PLAYER_COMPLETED_HAND}));
+  EXPECT_EQ(room.Codes(), (std::vector<PunEvents>{PunEvents::ON_VALID_DROP,
+                                                  PunEvents::ON_PLAYER_COMPLETED_HAND}));
 }
 
 TEST_F(Moves, BeforeConfirmOnlyThePilesAreSentAfterItTheMovesToo) {
-  Player& local = OnlineLocalTurn({R::Five, R::Five, R::Five, R::Seven, R::Seven, R::Seven, R::Five, R::Two});
+  Player& local =
+      OnlineLocalTurn({R::Five, R::Five, R::Five, R::Seven, R::Seven, R::Seven, R::Five, R::Two});
   for (int i = 0; i < 3; ++i) Drop(local, CellType::BuildPile, 0, At(local, 0));
   for (int i = 0; i < 3; ++i) Drop(local, CellType::BuildPile, 1, At(local, 0));
   EXPECT_EQ(room.Count(PunEvents::SYNC_BUILD_PILES), 6);
@@ -140,7 +144,8 @@ TEST_F(Moves, BeforeConfirmOnlyThePilesAreSentAfterItTheMovesToo) {
   EXPECT_EQ(room.Count(PunEvents::ON_PLAYER_COMPLETED_PHASE), 1);
   room.sent.clear();
   Drop(local, CellType::BuildPile, 0, At(local, 0));
-  EXPECT_EQ(room.Codes(), (std::vector<PunEvents>{PunEvents::SYNC_BUILD_PILES, PunEvents::ON_VALID_DROP}));
+  EXPECT_EQ(room.Codes(),
+            (std::vector<PunEvents>{PunEvents::SYNC_BUILD_PILES, PunEvents::ON_VALID_DROP}));
   EXPECT_EQ(local.buildPileStackOne().size(), 4u);
   ASSERT_TRUE(local.lastMove());
   EXPECT_EQ(local.lastMove()->buildPileDropIndex, 0);
@@ -200,14 +205,16 @@ TEST_F(Moves, SkipDropsEndTheTurnAsTheirPlayerDoes) {
     SCOPED_TRACE(c.name);
     VelmoraGame& game = c.online ? StartOnline(2) : StartOffline(2);
     game.CancelSetNextPlayerTurn();
-    if (c.computer && c.online) PlayerAccess::players(game)[1] = std::make_shared<Player>(PlayerType::Opponent, 1, true, 0);
+    if (c.computer && c.online)
+      PlayerAccess::players(game)[1] = std::make_shared<Player>(PlayerType::Opponent, 1, true, 0);
     Player& actor = *game.players()[c.computer ? 1 : 0];
     PlayerAccess::SetCurrentIndex(game, actor.id());
     GiveHand(actor, {R::Skip, R::Four});
     std::vector<double> ends;
     subs += actor.onMyTurnEndEvent.Subscribe([&](bool) { ends.push_back(Now()); });
     const double start = Now();
-    Drop(actor, CellType::SkipPlayer, 0, At(actor, 0), DropCellSides::None, PlayerType::Opponent, c.endsTurn || c.computer);
+    Drop(actor, CellType::SkipPlayer, 0, At(actor, 0), DropCellSides::None, PlayerType::Opponent,
+         c.endsTurn || c.computer);
     EXPECT_EQ(manager.topDiscardPileCard()->cardRank(), R::Skip);
     EXPECT_EQ(actor.lastDroppedCardRank(), R::Skip);
     Advance(1.0);
@@ -231,10 +238,12 @@ TEST_F(Moves, AHitLandsOnTheOtherSeatsPileOrComesBack) {
   Player& local = OnlineLocalTurn({R::Six, R::Wild, R::Two});
   Player& other = *manager.gameInstance()->players()[1];
   PlayerAccess::SetCompleted(other, true);
-  PlayerAccess::pile(other, 0) = {MakeCard(R::Six, CardColors::Blue, 400), MakeCard(R::Six, CardColors::Blue, 401),
+  PlayerAccess::pile(other, 0) = {MakeCard(R::Six, CardColors::Blue, 400),
+                                  MakeCard(R::Six, CardColors::Blue, 401),
                                   MakeCard(R::Six, CardColors::Blue, 402)};
   CardPtr six = At(local, 0);
-  ASSERT_TRUE(Drop(local, CellType::BuildPile, 0, six, DropCellSides::Right, PlayerType::Opponent, false));
+  ASSERT_TRUE(
+      Drop(local, CellType::BuildPile, 0, six, DropCellSides::Right, PlayerType::Opponent, false));
   EXPECT_TRUE(other.OnOppPlayerHitMe(six, 0, DropCellSides::Right, &local));
   EXPECT_EQ(other.buildPileStackOne().size(), 4u);
   EXPECT_EQ(local.handCardsCount(), 2);
@@ -246,7 +255,8 @@ TEST_F(Moves, AHitLandsOnTheOtherSeatsPileOrComesBack) {
   CardPtr zero = MakeWild(103);
   PlayerAccess::pile(other, 0) = {zero, MakeCard(R::One, CardColors::Blue, 403)};
   CardPtr wild = At(local, 0);
-  ASSERT_TRUE(Drop(local, CellType::BuildPile, 0, wild, DropCellSides::Left, PlayerType::Opponent, false));
+  ASSERT_TRUE(
+      Drop(local, CellType::BuildPile, 0, wild, DropCellSides::Left, PlayerType::Opponent, false));
   EXPECT_FALSE(other.OnOppPlayerHitMe(wild, 0, DropCellSides::Left, &local));
   EXPECT_EQ(local.handCardsCount(), 2);
   EXPECT_EQ(other.buildPileStackOne().size(), 2u);
@@ -271,7 +281,8 @@ TEST_F(Moves, TheTenthPhaseEndsTheMatchForGood) {
     void ShowGameOverScreen() override { ++shown; }
   } over;
   ScopedPort<SceneControllerPort> port(over);
-  Player& local = LocalTurn({R::Five, R::Five, R::Five, R::Five, R::Five, R::Two, R::Two, R::Two, R::Nine});
+  Player& local =
+      LocalTurn({R::Five, R::Five, R::Five, R::Five, R::Five, R::Two, R::Two, R::Two, R::Nine});
   manager.SaveOfflineGameToDisk();
   ASSERT_TRUE(saves.KeyExists("offlinesavedgame"));
   PlayerAccess::SetPhase(local, GamePhases::SetOfFiveAndSetOfThree);

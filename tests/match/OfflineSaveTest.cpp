@@ -21,8 +21,8 @@ class OfflineSaveTest : public MatchFixture {
     game.CancelSetNextPlayerTurn();
     Player& local = *game.players()[0];
     CardPtr first = local.Hand().front();
-    local.OnPlayerValidDrop(CellType::BuildPile, 0, first, CardDragSourceType::Hand, DropCellSides::Right,
-                            PlayerType::LocalPlayer, false);
+    local.OnPlayerValidDrop(CellType::BuildPile, 0, first, CardDragSourceType::Hand,
+                            DropCellSides::Right, PlayerType::LocalPlayer, false);
     ASSERT_TRUE(local.lastMove());
     CardPtr wild = MakeWild(103);
     game.deck->RemoveCardFromDeck(*wild);
@@ -124,7 +124,8 @@ TEST_F(OfflineSaveTest, EveryOfflineTurnStartIsSavedButNotInTheTutorial) {
 }
 
 TEST_F(OfflineSaveTest, RoundTripsThroughTheObjectStoreFile) {
-  const auto folder = std::filesystem::temp_directory_path() / ("velmora-save-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("velmora-save-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   platform::storage::SetDataFolder(folder.string());
   SaveStore disk;

@@ -137,7 +137,8 @@ TEST_F(TurnCycle, DrawsThatNameTheWrongCardAreRefused) {
 TEST_F(TurnCycle, WhenNoPileCanGiveACardTheDrawCountsAsMade) {
   VelmoraGame& game = StartOffline(2);
   game.deck->cards().resize(1);
-  game.discardPile().back() = std::make_shared<Card>(CardRank::Skip, false, 0, CardColors::Black, 104);
+  game.discardPile().back() =
+      std::make_shared<Card>(CardRank::Skip, false, 0, CardColors::Black, 104);
   Advance(2.0);
   Player& local = *game.players()[0];
   EXPECT_TRUE(local.didTakeCardInMyTurn());

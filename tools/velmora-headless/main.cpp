@@ -45,12 +45,13 @@ int main(int argc, char** argv) {
     std::cerr << "usage: velmora-headless [--seats 2-4] [--seed K] [--seconds S]\n";
     return 2;
   }
-  Velmora::Testing::HeadlessMatch match(options.seats, options.seed, Velmora::Testing::PlayWholeTurn);
+  Velmora::Testing::HeadlessMatch match(options.seats, options.seed,
+                                        Velmora::Testing::PlayWholeTurn);
   match.Start();
   match.RunFor(options.seconds);
-  std::cout << "headless match, seed " << options.seed << ", " << match.runtime().clock.unscaledTime()
-            << " s of play, " << match.handsEnded << " hands, " << (match.game().isGameOver() ? "over" : "not over")
-            << "\n"
+  std::cout << "headless match, seed " << options.seed << ", "
+            << match.runtime().clock.unscaledTime() << " s of play, " << match.handsEnded
+            << " hands, " << (match.game().isGameOver() ? "over" : "not over") << "\n"
             << Velmora::Testing::Summary(match.game(), match.turnStarts);
   for (const auto& v : match.violations) std::cout << "violation: " << v << "\n";
   return match.violations.empty() ? 0 : 1;

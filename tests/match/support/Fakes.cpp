@@ -8,7 +8,9 @@
 namespace Velmora::Testing {
 
 namespace {
-double Now() { return platform::CurrentClock().unscaledTime(); }
+double Now() {
+  return platform::CurrentClock().unscaledTime();
+}
 }  // namespace
 
 void RecordingRoom::RaiseEvent(PunEvents code, int value, ReceiverGroup to) {
@@ -19,7 +21,9 @@ void RecordingRoom::SendCardsAddedToHand(int count, CardDragSourceType) {
   sent.push_back({PunEvents::ON_CARD_ADDED_TO_HAND, count, ReceiverGroup::Others, Now()});
 }
 
-void RecordingRoom::SendDeck(const Deck&) { sent.push_back({PunEvents::SYNC_DECK, 0, ReceiverGroup::Others, Now()}); }
+void RecordingRoom::SendDeck(const Deck&) {
+  sent.push_back({PunEvents::SYNC_DECK, 0, ReceiverGroup::Others, Now()});
+}
 
 void RecordingRoom::SendNewGamePhase(const VelmoraGame&) {
   sent.push_back({PunEvents::SEND_NEW_GAME_PHASE, 0, ReceiverGroup::Others, Now()});
@@ -46,7 +50,8 @@ void RecordingRoom::CompleteCurrentPhaseAndCreateNewPhase(Player& player) {
 }
 
 int RecordingRoom::Count(PunEvents code) const {
-  return static_cast<int>(std::count_if(sent.begin(), sent.end(), [code](const Sent& s) { return s.code == code; }));
+  return static_cast<int>(
+      std::count_if(sent.begin(), sent.end(), [code](const Sent& s) { return s.code == code; }));
 }
 
 std::vector<PunEvents> RecordingRoom::Codes() const {

@@ -63,7 +63,8 @@ void HeadlessMatch::Start() {
       if (_handEndPending) violations.push_back("a second end of the same hand");
       _handEndPending = true;
       _atHandEnd.clear();
-      for (const PlayerPtr& s : game().players()) _atHandEnd.push_back({s->currentGamePhase(), s->didCompleteCurPhase()});
+      for (const PlayerPtr& s : game().players())
+        _atHandEnd.push_back({s->currentGamePhase(), s->didCompleteCurPhase()});
     });
   }
   Player& local = seat(0);
@@ -109,28 +110,33 @@ void HeadlessMatch::CheckInvariants() {
     take(p->buildPileStackOne());
     take(p->buildPileStackTwo());
     for (const CardPtr& card : p->Hand()) {
-      if (card->isWildCard() && (card->cardRank() != CardRank::Wild || card->cardColor() != CardColors::Black)) {
-        violations.push_back(at.str() + "a wild in seat " + std::to_string(p->id()) + "'s hand stands for a value");
+      if (card->isWildCard() &&
+          (card->cardRank() != CardRank::Wild || card->cardColor() != CardColors::Black)) {
+        violations.push_back(at.str() + "a wild in seat " + std::to_string(p->id()) +
+                             "'s hand stands for a value");
       }
     }
     if (p->isMyTurn()) ++turns;
     if (!p->isMyTurn() && p->playerTurnStarted()) {
-      violations.push_back(at.str() + "seat " + std::to_string(p->id()) + " has a started turn out of turn");
+      violations.push_back(at.str() + "seat " + std::to_string(p->id()) +
+                           " has a started turn out of turn");
     }
   }
   if (cards != Deck::kCardsPerDeck || static_cast<int>(ids.size()) != Deck::kCardsPerDeck) {
-    violations.push_back(at.str() + std::to_string(cards) + " cards, " + std::to_string(ids.size()) + " distinct ids");
+    violations.push_back(at.str() + std::to_string(cards) + " cards, " +
+                         std::to_string(ids.size()) + " distinct ids");
   }
   if (turns != 1) violations.push_back(at.str() + std::to_string(turns) + " seats have the turn");
-  if (match.isGameOver() || scene.gameOvers > 0) violations.push_back(at.str() + "a turn after the game over");
+  if (match.isGameOver() || scene.gameOvers > 0)
+    violations.push_back(at.str() + "a turn after the game over");
   if (table.clears != _handsDealt) {
     if (!_handEndPending) violations.push_back(at.str() + "a new hand without an end of hand");
     for (std::size_t i = 0; i < _atHandEnd.size() && i < match.players().size(); ++i) {
       int before = static_cast<int>(_atHandEnd[i].phase);
       int now = static_cast<int>(match.players()[i]->currentGamePhase());
       if (now != before + (_atHandEnd[i].laidDown ? 1 : 0)) {
-        violations.push_back(at.str() + "seat " + std::to_string(i) + " went from phase " + std::to_string(before) +
-                             " to " + std::to_string(now));
+        violations.push_back(at.str() + "seat " + std::to_string(i) + " went from phase " +
+                             std::to_string(before) + " to " + std::to_string(now));
       }
     }
     _handsDealt = table.clears;
@@ -140,12 +146,14 @@ void HeadlessMatch::CheckInvariants() {
 
 std::string Summary(VelmoraGame& game, int turnStarts) {
   std::ostringstream out;
-  out << "seats " << game.totalPlayers() << ", turns started " << turnStarts << ", deck " << game.remainingCardsInDeck()
-      << ", discard pile " << game.discardPileCardsCount() << ", current seat " << game.currentPlayerIndex() << "\n";
+  out << "seats " << game.totalPlayers() << ", turns started " << turnStarts << ", deck "
+      << game.remainingCardsInDeck() << ", discard pile " << game.discardPileCardsCount()
+      << ", current seat " << game.currentPlayerIndex() << "\n";
   for (Player* p : game.GetPlayersInWinningOrder()) {
-    out << "  place " << p->winnerStanding() << ": seat " << p->id() << " " << p->playerName() << ", phase "
-        << static_cast<int>(p->currentGamePhase()) + 1 << (p->didCompleteCurPhase() ? " (laid down)" : "") << ", "
-        << p->handCardsCount() << " cards in hand\n";
+    out << "  place " << p->winnerStanding() << ": seat " << p->id() << " " << p->playerName()
+        << ", phase " << static_cast<int>(p->currentGamePhase()) + 1
+        << (p->didCompleteCurPhase() ? " (laid down)" : "") << ", " << p->handCardsCount()
+        << " cards in hand\n";
   }
   return out.str();
 }

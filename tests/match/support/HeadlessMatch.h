@@ -59,7 +59,8 @@ class HeadlessMatch : public ComputerTurnPort {
   int handsEnded = 0;
 
  private:
-  platform::Task<> PlayTurn(Player& player, float cardThrowDelay, platform::CancellationToken token) override;
+  platform::Task<> PlayTurn(Player& player, float cardThrowDelay,
+                            platform::CancellationToken token) override;
   platform::Task<> Play(Player& player, platform::CancellationToken token);
 
   platform::ScopedRuntime _runtime;

@@ -43,12 +43,13 @@ class MatchFixture : public ::testing::Test {
     room.localActor = 1;
     auto game = std::make_shared<VelmoraGame>(seats, PlayModes::OnlineRandom, false, 1, true);
     for (int id = 0; id < seats; ++id) {
-      PlayerAccess::players(*game)[static_cast<std::size_t>(id)] =
-          std::make_shared<Player>(id == 0 ? PlayerType::LocalPlayer : PlayerType::Opponent, id, false, 100);
+      PlayerAccess::players(*game)[static_cast<std::size_t>(id)] = std::make_shared<Player>(
+          id == 0 ? PlayerType::LocalPlayer : PlayerType::Opponent, id, false, 100);
     }
     game->MoveCardToDiscardPile(game->GetTopCardFromDeck(true));
     for (const PlayerPtr& seat : game->players()) {
-      seat->AddCardsToHand(game->deck->GetRandomCards(VelmoraGame::HANDCARDSSIZE), CardDragSourceType::Deck, false);
+      seat->AddCardsToHand(game->deck->GetRandomCards(VelmoraGame::HANDCARDSSIZE),
+                           CardDragSourceType::Deck, false);
     }
     manager.CreateLoadedGame(game);
     return *manager.gameInstance();

@@ -8,7 +8,9 @@ namespace Velmora::Testing {
 // Lets a test lay out a seat or a match the way a record would arrive.
 struct PlayerAccess {
   static CardList& hand(Player& p) { return p.hand; }
-  static CardList& pile(Player& p, int index) { return index == 0 ? p._buildPileStackOne : p._buildPileStackTwo; }
+  static CardList& pile(Player& p, int index) {
+    return index == 0 ? p._buildPileStackOne : p._buildPileStackTwo;
+  }
   static void SetPhase(Player& p, GamePhases phase) { p._currentGamePhase = phase; }
   static void SetCompleted(Player& p, bool done) { p._didCompleteCurrentPhase = done; }
   static void SetLastDropped(Player& p, CardRank rank) { p._lastDroppedCardRank = rank; }
@@ -19,6 +21,8 @@ struct PlayerAccess {
 inline CardPtr MakeCard(CardRank rank, CardColors color = CardColors::Blue, int id = 0) {
   return std::make_shared<Card>(rank, false, 0, color, id);
 }
-inline CardPtr MakeWild(int id = 96) { return std::make_shared<Card>(CardRank::Wild, true, 0, CardColors::Black, id); }
+inline CardPtr MakeWild(int id = 96) {
+  return std::make_shared<Card>(CardRank::Wild, true, 0, CardColors::Black, id);
+}
 
 }  // namespace Velmora::Testing

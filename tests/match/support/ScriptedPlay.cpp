@@ -11,8 +11,12 @@ namespace Velmora::Testing {
 
 namespace {
 
-bool IsPlainWild(const CardPtr& c) { return c->isWildCard(); }
-bool IsNumber(const CardPtr& c) { return !c->isWildCard() && c->cardRank() != CardRank::Skip; }
+bool IsPlainWild(const CardPtr& c) {
+  return c->isWildCard();
+}
+bool IsNumber(const CardPtr& c) {
+  return !c->isWildCard() && c->cardRank() != CardRank::Skip;
+}
 
 void Remove(CardList& from, const CardList& cards) {
   for (const CardPtr& c : cards) from.erase(std::find(from.begin(), from.end(), c));
@@ -37,7 +41,9 @@ std::optional<CardList> GroupOf(const CardList& pool, int size, Key key) {
     if (!best || cards.size() > best->size()) best = &cards;
   }
   if (!best || static_cast<int>(best->size() + wilds.size()) < size) return std::nullopt;
-  CardList meld(best->begin(), best->begin() + std::min<std::ptrdiff_t>(size, static_cast<std::ptrdiff_t>(best->size())));
+  CardList meld(
+      best->begin(),
+      best->begin() + std::min<std::ptrdiff_t>(size, static_cast<std::ptrdiff_t>(best->size())));
   for (std::size_t i = 0; static_cast<int>(meld.size()) < size; ++i) meld.push_back(wilds[i]);
   return meld;
 }
@@ -62,25 +68,31 @@ std::optional<CardList> RunOf(const CardList& pool, int size) {
         break;
       }
     }
-    if (static_cast<int>(run.size()) == size && !std::all_of(run.begin(), run.end(), IsPlainWild)) return run;
+    if (static_cast<int>(run.size()) == size && !std::all_of(run.begin(), run.end(), IsPlainWild))
+      return run;
   }
   return std::nullopt;
 }
 
 std::optional<CardList> MeldOf(BuildPhaseType type, const CardList& pool, int size) {
   switch (type) {
-    case BuildPhaseType::Set: return GroupOf(pool, size, [](const Card& c) { return static_cast<int>(c.cardRank()); });
+    case BuildPhaseType::Set:
+      return GroupOf(pool, size, [](const Card& c) { return static_cast<int>(c.cardRank()); });
     case BuildPhaseType::ColorSet:
       return GroupOf(pool, size, [](const Card& c) { return static_cast<int>(c.cardColor()); });
-    case BuildPhaseType::Run: return RunOf(pool, size);
+    case BuildPhaseType::Run:
+      return RunOf(pool, size);
   }
   return std::nullopt;
 }
 
-PlayerType OwnDropTarget(const Player& seat) { return seat.isAI() ? seat.playerType() : PlayerType::LocalPlayer; }
+PlayerType OwnDropTarget(const Player& seat) {
+  return seat.isAI() ? seat.playerType() : PlayerType::LocalPlayer;
+}
 
 DropCellSides SideFor(const CardList& pile, const CardPtr& card, BuildPhaseType type) {
-  if (type != BuildPhaseType::Run || pile.empty() || card->isWildCard()) return DropCellSides::Right;
+  if (type != BuildPhaseType::Run || pile.empty() || card->isWildCard())
+    return DropCellSides::Right;
   return card->cardRank() < pile.front()->cardRank() ? DropCellSides::Left : DropCellSides::Right;
 }
 
@@ -101,8 +113,11 @@ void AddWhatFits(Player& seat, Player& target, Place place) {
         const CardList& cards = pile == 0 ? target.buildPileStackOne() : target.buildPileStackTwo();
         if (!kind || cards.empty() || card->cardRank() == CardRank::Skip) continue;
         DropCellSides side = SideFor(cards, card, *kind);
-        if (card->isWildCard() && !target.CanMoveCardToBuildPile(pile, card, side)) side = DropCellSides::Left;
-        if (!target.IsValidDroppableCard(*card, pile) || !target.CanMoveCardToBuildPile(pile, card, side)) continue;
+        if (card->isWildCard() && !target.CanMoveCardToBuildPile(pile, card, side))
+          side = DropCellSides::Left;
+        if (!target.IsValidDroppableCard(*card, pile) ||
+            !target.CanMoveCardToBuildPile(pile, card, side))
+          continue;
         placed = place(card, pile, side);
       }
       if (placed || seat.Hand().empty()) break;
@@ -112,8 +127,10 @@ void AddWhatFits(Player& seat, Player& target, Place place) {
 
 }  // namespace
 
-std::optional<std::pair<CardList, CardList>> FindPhaseInHand(const CardList& hand, GamePhases phase) {
-  auto [kinds, sizes] = std::pair(Game::GetGamePhaseType(phase), Game::GetGamePhaseCardsCount(phase));
+std::optional<std::pair<CardList, CardList>> FindPhaseInHand(const CardList& hand,
+                                                             GamePhases phase) {
+  auto [kinds, sizes] =
+      std::pair(Game::GetGamePhaseType(phase), Game::GetGamePhaseCardsCount(phase));
   if (!kinds.first) return std::nullopt;
   CardList pool = hand;
   std::optional<CardList> one = MeldOf(*kinds.first, pool, *sizes.first);
@@ -143,11 +160,12 @@ platform::Task<> PlayWholeTurn(Player& seat, platform::CancellationToken token) 
     if (auto phase = FindPhaseInHand(seat.Hand(), seat.currentGamePhase())) {
       for (int pile = 0; pile < 2; ++pile) {
         for (const CardPtr& card : pile == 0 ? phase->first : phase->second) {
-          seat.OnPlayerValidDrop(CellType::BuildPile, pile, card, CardDragSourceType::Hand, DropCellSides::Right, own,
-                                 false);
+          seat.OnPlayerValidDrop(CellType::BuildPile, pile, card, CardDragSourceType::Hand,
+                                 DropCellSides::Right, own, false);
         }
       }
-      if (!seat.ValidateCurrentPhase()) throw std::logic_error("the scripted lay-down does not form the phase");
+      if (!seat.ValidateCurrentPhase())
+        throw std::logic_error("the scripted lay-down does not form the phase");
       seat.CompletedCurrentPhase();
       co_await platform::Delay(0.5, token);
     }
@@ -156,16 +174,19 @@ platform::Task<> PlayWholeTurn(Player& seat, platform::CancellationToken token) 
 
   if (seat.didCompleteCurPhase()) {
     AddWhatFits(seat, seat, [&](const CardPtr& card, int pile, DropCellSides side) {
-      return seat.OnPlayerValidDrop(CellType::BuildPile, pile, card, CardDragSourceType::Hand, side, own, false);
+      return seat.OnPlayerValidDrop(CellType::BuildPile, pile, card, CardDragSourceType::Hand, side,
+                                    own, false);
     });
     for (Player* other : manager.GetAllPlayerssWhoFinishedCurrentPhase()) {
       if (other == &seat || seat.Hand().empty()) continue;
       AddWhatFits(seat, *other, [&](const CardPtr& card, int pile, DropCellSides side) {
         if (seat.isAI()) {
           seat.Hand().erase(std::find(seat.Hand().begin(), seat.Hand().end(), card));
-          if (seat.Hand().empty()) seat.CompletedHandMoveToNextPhase(1.0, seat.EndTurnToken()).Detach();
-        } else if (!seat.OnPlayerValidDrop(CellType::BuildPile, pile, card, CardDragSourceType::Hand, side,
-                                           PlayerType::Opponent, false)) {
+          if (seat.Hand().empty())
+            seat.CompletedHandMoveToNextPhase(1.0, seat.EndTurnToken()).Detach();
+        } else if (!seat.OnPlayerValidDrop(CellType::BuildPile, pile, card,
+                                           CardDragSourceType::Hand, side, PlayerType::Opponent,
+                                           false)) {
           return false;
         }
         return other->OnOppPlayerHitMe(card, pile, side, &seat);
@@ -180,14 +201,15 @@ platform::Task<> PlayWholeTurn(Player& seat, platform::CancellationToken token) 
   if (skip != seat.Hand().end()) {
     Player* target = nullptr;
     for (const PlayerPtr& p : manager.gameInstance()->players()) {
-      if (p.get() != &seat && !p->hitWithSkipCard() && (!target || p->handCardsCount() < target->handCardsCount())) {
+      if (p.get() != &seat && !p->hitWithSkipCard() &&
+          (!target || p->handCardsCount() < target->handCardsCount())) {
         target = p.get();
       }
     }
     if (target) {
       CardPtr card = *skip;
-      seat.OnPlayerValidDrop(CellType::SkipPlayer, 0, card, CardDragSourceType::Hand, DropCellSides::None,
-                             PlayerType::Opponent, true);
+      seat.OnPlayerValidDrop(CellType::SkipPlayer, 0, card, CardDragSourceType::Hand,
+                             DropCellSides::None, PlayerType::Opponent, true);
       target->HitPlayerWithSkipCard();
       co_return;
     }
@@ -196,10 +218,11 @@ platform::Task<> PlayWholeTurn(Player& seat, platform::CancellationToken token) 
   CardList candidates;
   std::copy_if(seat.Hand().begin(), seat.Hand().end(), std::back_inserter(candidates), IsNumber);
   if (candidates.empty()) candidates = seat.Hand();
-  CardPtr discard = *std::max_element(candidates.begin(), candidates.end(),
-                                      [](const CardPtr& a, const CardPtr& b) { return a->cardRank() < b->cardRank(); });
-  seat.OnPlayerValidDrop(CellType::DiscardPile, 0, discard, CardDragSourceType::Hand, DropCellSides::None,
-                         PlayerType::LocalPlayer, true);
+  CardPtr discard = *std::max_element(
+      candidates.begin(), candidates.end(),
+      [](const CardPtr& a, const CardPtr& b) { return a->cardRank() < b->cardRank(); });
+  seat.OnPlayerValidDrop(CellType::DiscardPile, 0, discard, CardDragSourceType::Hand,
+                         DropCellSides::None, PlayerType::LocalPlayer, true);
 }
 
 }  // namespace Velmora::Testing
