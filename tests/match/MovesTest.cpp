@@ -336,3 +336,24 @@ TEST_F(Moves, RoomRecordsApplyOnlyToTheSeatTheyName) {
   EXPECT_EQ(ends, 1);
   EXPECT_TRUE(current.playedCurrentTurn());
 }
+
+TEST_F(Moves, OnlineEveryDeviceEndsTheHandOnce) {
+  // A device that is not the master closes the hand on the event and waits for the new deal.
+  VelmoraGame& game = StartOnline(2, /*master=*/false);
+  Player& winner = *game.players()[1];
+  PlayerAccess::hand(winner).clear();
+  game.CreateNewPhase(&winner);
+  game.CreateNewPhase(&winner);
+  EXPECT_EQ(table.clears, 1);
+  EXPECT_EQ(room.Count(PunEvents::SEND_NEW_GAME_PHASE), 0);
+  manager.DestroyGameInstance();
+
+  // The master deals once and sends the new hand once, however often the event comes back.
+  VelmoraGame& hosted = StartOnline(2, /*master=*/true);
+  Player& hostWinner = *hosted.players()[1];
+  PlayerAccess::hand(hostWinner).clear();
+  hosted.CreateNewPhase(&hostWinner);
+  hosted.CreateNewPhase(&hostWinner);
+  EXPECT_EQ(room.Count(PunEvents::SEND_NEW_GAME_PHASE), 1);
+  EXPECT_EQ(hostWinner.handCardsCount(), 10);
+}
