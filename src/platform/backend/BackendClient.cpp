@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Runtime.h"
+
 namespace platform {
 
 using nlohmann::json;
@@ -51,6 +53,16 @@ UserDataMap UserDataFrom(const json& j) {
     out[key] = UserDataRecord{v.value("value", ""), v.value("permission", "") == "public", v.value("updated", std::int64_t{0})};
   }
   return out;
+}
+
+// A request refused before it is sent still answers later on the main thread, never from
+// inside the call.
+template <class T>
+void AnswerLater(BackendClient::Callback<T> done, const std::string& message) {
+  if (!done) return;
+  BackendResult<T> bad;
+  bad.error = BackendError{1000, "InvalidRequest", message, 0};
+  Runtime::Current().scheduler.Post([done = std::move(done), bad = std::move(bad)]() mutable { done(std::move(bad)); });
 }
 
 std::string JsonOrEmptyObject(const std::string& text) {
@@ -244,12 +256,7 @@ void BackendClient::GetTitleNews(int count, Callback<std::vector<TitleNewsItem>>
 
 void BackendClient::RunFunction(const std::string& name, const std::string& argumentJson, Callback<std::string> done) {
   std::string argument = JsonOrEmptyObject(argumentJson);
-  if (argument.empty()) {
-    BackendResult<std::string> bad;
-    bad.error = BackendError{1000, "InvalidRequest", "the argument must be a JSON object", 0};
-    if (done) done(std::move(bad));
-    return;
-  }
+  if (argument.empty()) return AnswerLater(std::move(done), "the argument must be a JSON object");
   json body = {{"name", name}, {"argument", json::parse(argument)}};
   Request<std::string>("POST", "/backend/functions/run", body.dump(),
                        [](const json& j) { return j.value("result", json::object()).dump(); }, std::move(done));
@@ -265,10 +272,7 @@ void BackendClient::PostNotification(const std::string& contentsJson, const std:
   json contents = json::parse(JsonOrEmptyObject(contentsJson), nullptr, false);
   json data = json::parse(JsonOrEmptyObject(dataJson), nullptr, false);
   if (contents.is_discarded() || data.is_discarded()) {
-    BackendResult<std::string> bad;
-    bad.error = BackendError{1000, "InvalidRequest", "contents and data must be JSON objects", 0};
-    if (done) done(std::move(bad));
-    return;
+    return AnswerLater(std::move(done), "contents and data must be JSON objects");
   }
   json body = {{"contents", contents}, {"data", data}, {"include_player_ids", pushIds}};
   Request<std::string>("POST", "/push/notifications", body.dump(), [](const json& j) { return j.dump(); }, std::move(done));

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Runtime.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/DeviceId.h"
@@ -104,6 +106,22 @@ TEST_F(ClientTest, LoginThenCallsCarryTheTicket) {
   EXPECT_FALSE(again.value->newlyCreated);
   EXPECT_EQ(again.value->userData.at("playerXP").value, "300");
   EXPECT_EQ(again.value->currency.at("CN"), 40);
+}
+
+TEST_F(ClientTest, ServerFunctionsAndRefusedArgumentsAnswerLater) {
+  BackendClient client(base);
+  ASSERT_TRUE(Login(client, "device-f").Ok());
+  auto online = Wait<std::string>([&](auto cb) { client.RunFunction("setIsOnline", R"({"isonline": true})", cb); });
+  ASSERT_TRUE(online.Ok()) << online.error.message;
+  EXPECT_EQ(nlohmann::json::parse(*online.value)["isOnline"], true);
+
+  bool answered = false;
+  client.RunFunction("setIsOnline", "[1]", [&](BackendResult<std::string> r) {
+    answered = true;
+    EXPECT_EQ(r.error.name, "InvalidRequest");
+  });
+  EXPECT_FALSE(answered) << "never from inside the call";
+  EXPECT_TRUE(PumpUntil([&] { return answered; }));
 }
 
 TEST_F(ClientTest, AnUnreachableServiceIsAConnectionError) {
