@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace server::store {
@@ -18,7 +21,10 @@ class SqliteConnection final : public SqlConnection {
       throw StoreError("sqlite: cannot open " + path + ": " + message);
     }
     sqlite3_busy_timeout(_db, 5000);
-    Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // Commits don't wait for the disk in WAL mode; the checkpoints that do run on their own
+    // thread (below), the large auto-checkpoint is only a backstop.
+    Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+           "PRAGMA wal_autocheckpoint=20000;");
   }
   ~SqliteConnection() override {
     for (auto& [sql, stmt] : _statements) sqlite3_finalize(stmt);
@@ -111,9 +117,47 @@ class SqliteConnection final : public SqlConnection {
   std::unordered_map<std::string, sqlite3_stmt*> _statements;
 };
 
+// Copies the write-ahead log into the database file every second from a connection of its
+// own, so that requests never wait for those disk writes. A passive checkpoint does not
+// block the writer.
+class Checkpointer {
+ public:
+  explicit Checkpointer(const std::string& path) {
+    if (path == ":memory:" || sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      sqlite3_close(_db);
+      _db = nullptr;
+      return;
+    }
+    sqlite3_busy_timeout(_db, 1000);
+    _thread = std::thread([this] { Run(); });
+  }
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(_mutex);
+      _stop = true;
+    }
+    _wake.notify_all();
+    if (_thread.joinable()) _thread.join();
+    sqlite3_close(_db);
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(_mutex);
+    while (!_wake.wait_for(lock, std::chrono::seconds(1), [&] { return _stop; })) {
+      sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+  }
+  sqlite3* _db = nullptr;
+  std::mutex _mutex;
+  std::condition_variable _wake;
+  bool _stop = false;
+  std::thread _thread;
+};
+
 class SqlitePool final : public SqlPool {
  public:
-  explicit SqlitePool(const std::string& path) : _conn(path) {}
+  explicit SqlitePool(const std::string& path) : _conn(path), _checkpointer(path) {}
   Lease Acquire() override {
     _mutex.lock();
     return Lease(this, &_conn);
@@ -126,6 +170,7 @@ class SqlitePool final : public SqlPool {
  private:
   std::mutex _mutex;
   SqliteConnection _conn;
+  Checkpointer _checkpointer;
 };
 
 }  // namespace
