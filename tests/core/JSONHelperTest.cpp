@@ -108,3 +108,20 @@ TEST(JSONHelper, RejectsWrongTypesNamingTheField) {
 }
 
 }  // namespace
+
+#include "core/TempFolder.h"
+#include "platform/storage/DataFolder.h"
+
+namespace {
+
+TEST(JSONHelper, TextFilesInTheDataFolder) {
+  TempFolder dir;
+  platform::storage::SetDataFolder(dir.path());
+  EXPECT_EQ(JSONHelper::LoadJSON("absent"), "");
+  JSONHelper::SaveJSON("achievements", "{\"a\":1}");
+  EXPECT_EQ(JSONHelper::path, dir.path() + "/achievements.json");
+  EXPECT_EQ(JSONHelper::LoadJSON("achievements"), "{\"a\":1}");
+  platform::storage::SetDataFolder("");
+}
+
+}  // namespace
