@@ -26,7 +26,8 @@ class BadWordFilter {
 
     static std::string ToRegexPattern(std::string_view wildcardSearch);
     // As many '*' as the match has characters.
-    static std::string StarCensoredMatch(const std::match_results<std::string::const_iterator>& match);
+    static std::string StarCensoredMatch(
+        const std::match_results<std::string::const_iterator>& match);
 
    private:
     std::vector<std::string> _blackListWords;

@@ -6,8 +6,12 @@
 
 namespace {
 
-bool MusicOn() { return SoundManager::switches.isMusicEnabled(); }
-bool EffectsOn() { return SoundManager::switches.isSFXEnabled(); }
+bool MusicOn() {
+  return SoundManager::switches.isMusicEnabled();
+}
+bool EffectsOn() {
+  return SoundManager::switches.isSFXEnabled();
+}
 
 }  // namespace
 
@@ -15,11 +19,10 @@ platform::Handle<SoundManager> SoundManager::instance;
 SoundManager::OnToggle SoundManager::onMusicToggleEvent;
 SoundManager::OnToggle SoundManager::onFXToggleEvent;
 SoundClipLoader SoundManager::clipLoader;
-SoundManager::Switches SoundManager::switches{
-    [] { return PlayerPreference::isMusicEnabled(); },
-    [](bool on) { PlayerPreference::isMusicEnabled(on); },
-    [] { return PlayerPreference::isSFXEnabled(); },
-    [](bool on) { PlayerPreference::isSFXEnabled(on); }};
+SoundManager::Switches SoundManager::switches{[] { return PlayerPreference::isMusicEnabled(); },
+                                              [](bool on) { PlayerPreference::isMusicEnabled(on); },
+                                              [] { return PlayerPreference::isSFXEnabled(); },
+                                              [](bool on) { PlayerPreference::isSFXEnabled(on); }};
 
 void SoundManager::Awake() {
   // A later copy destroys its own object here; like the first, it still sets its sources up.
@@ -38,7 +41,8 @@ void SoundManager::Start() {
 std::shared_ptr<SoundClip> SoundManager::LoadAudioClipWithName(AudioClips clipName) {
   if (auto it = audioClipsMap.find(clipName); it != audioClipsMap.end()) return it->second;
   std::shared_ptr<SoundClip> clip;
-  if (const auto path = AudioClipResourcePath(clipName); path && clipLoader) clip = clipLoader(*path);
+  if (const auto path = AudioClipResourcePath(clipName); path && clipLoader)
+    clip = clipLoader(*path);
   audioClipsMap.emplace(clipName, clip);
   return clip;
 }
@@ -55,13 +59,13 @@ void SoundManager::PlayOneShot(const std::shared_ptr<SoundClip>& clip, float vol
 }
 
 void SoundManager::PlayOneShot(AudioClips clipName, int repeatCount, float volume) {
-  StartRoutine([this, clipName, repeatCount, volume](platform::CancellationToken token)
-                   -> platform::Task<> {
-    for (int i = 0; i < repeatCount; ++i) {
-      if (i > 0) co_await platform::WaitForSeconds(iterateOneShotClips, token);
-      PlayOneShot(clipName, volume);
-    }
-  });
+  StartRoutine(
+      [this, clipName, repeatCount, volume](platform::CancellationToken token) -> platform::Task<> {
+        for (int i = 0; i < repeatCount; ++i) {
+          if (i > 0) co_await platform::WaitForSeconds(iterateOneShotClips, token);
+          PlayOneShot(clipName, volume);
+        }
+      });
 }
 
 void SoundManager::PlaySound(AudioClips clipName, float volume) {
@@ -89,7 +93,9 @@ void SoundManager::PlayBGMusic() {
   if (MusicOn() && backgroundMusicClip) musicSource->Play();
 }
 
-void SoundManager::ToggleMusic() { MusicOn() ? MuteMusic() : UnMuteMusic(); }
+void SoundManager::ToggleMusic() {
+  MusicOn() ? MuteMusic() : UnMuteMusic();
+}
 
 void SoundManager::MuteMusic() {
   switches.setMusicEnabled(false);
@@ -106,7 +112,9 @@ void SoundManager::UnMuteMusic() {
   onMusicToggleEvent.Invoke(false);
 }
 
-void SoundManager::ToggleFX() { EffectsOn() ? MuteSFX() : UnMuteSFX(); }
+void SoundManager::ToggleFX() {
+  EffectsOn() ? MuteSFX() : UnMuteSFX();
+}
 
 void SoundManager::MuteSFX() {
   switches.setSFXEnabled(false);

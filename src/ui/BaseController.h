@@ -8,13 +8,13 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/SceneObject.h"
-#include "ui/BaseCell.h"
-#include "ui/ReuseScrollerCore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "ui/BaseCell.h"
+#include "ui/ReuseScrollerCore.h"
 
 namespace ReuseScroller {
 
@@ -120,8 +120,10 @@ class BaseController : public platform::Component, public ListCore {
     if (!cell) return;
     cell->dataIndex = slot.dataIndex;
     if (inRange) {
-      if (scrollDirection == Direction::Vertical) cell->Height(slot.size);
-      else cell->Width(slot.size);
+      if (scrollDirection == Direction::Vertical)
+        cell->Height(slot.size);
+      else
+        cell->Width(slot.size);
       cell->UpdateContent(cellData[static_cast<std::size_t>(slot.dataIndex)]);
     }
     cell->sceneObject()->SetActive(inRange);

@@ -17,7 +17,9 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::size_t DiscardBody(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+std::size_t DiscardBody(char*, std::size_t size, std::size_t count, void*) {
+  return size * count;
+}
 
 bool IsWebAddress(const std::string& a) {
   return a.starts_with("http://") || a.starts_with("https://");
@@ -79,7 +81,6 @@ bool CurlConnectivityCheck::Fetch(const std::string& address, double timeoutSeco
   curl_multi_cleanup(multi);
   return alive && rc == CURLE_OK && status > 0 && status < 400;
 }
-
 
 std::string DefaultProbeAddress() {
   if (const char* probe = std::getenv("VELMORA_PROBE_URL"); probe && *probe) return probe;

@@ -53,7 +53,9 @@ void Dialog::OnEnable() {
   }
 }
 
-void Dialog::OnDisable() { _buttons.Clear(); }
+void Dialog::OnDisable() {
+  _buttons.Clear();
+}
 
 // Each layer has one fade at a time: a new one ends the one before without its callbacks, so a
 // late fade-out can never hide what was shown after it.
@@ -72,11 +74,13 @@ void Dialog::Fade(Layer& layer, platform::CanvasGroup* group, float from, float 
 void Dialog::ShowPanel() {
   ++_shows;
   _answered = false;
-  Fade(_dialogFade, dialogScreenCanvasGroup, 0, 1, [this] {
-    if (dialogPanelAnimatorRect) dialogPanelAnimatorRect->SetAnchoredPosition(kPanelStart);
-    SetActive(dialogPanel, true);
-    if (dialogPanelAnimator) dialogPanelAnimator->Play("DialogPanelAnimation");
-  }, {});
+  Fade(_dialogFade, dialogScreenCanvasGroup, 0, 1,
+       [this] {
+         if (dialogPanelAnimatorRect) dialogPanelAnimatorRect->SetAnchoredPosition(kPanelStart);
+         SetActive(dialogPanel, true);
+         if (dialogPanelAnimator) dialogPanelAnimator->Play("DialogPanelAnimation");
+       },
+       {});
 }
 
 void Dialog::FadeOutPanel(std::function<void()> onFaded) {
@@ -189,10 +193,12 @@ void Dialog::ShowLoading(const std::string& status, bool canCancel,
   SetActive(loadingWheel, !hideLoadingWheel);
   SetActive(cancelLoadingButton, false);
   UpdateLoadingScreenText(status);
-  Fade(_loadingFade, loadingScreenCanvasGroup, 0, 1, [this] {
-    SetActive(loadingScreen, true);
-    if (loadingWheelAnimator) loadingWheelAnimator->Play("LoadingWheel");
-  }, {});
+  Fade(_loadingFade, loadingScreenCanvasGroup, 0, 1,
+       [this] {
+         SetActive(loadingScreen, true);
+         if (loadingWheelAnimator) loadingWheelAnimator->Play("LoadingWheel");
+       },
+       {});
 }
 
 void Dialog::HideLoading() {
@@ -203,7 +209,9 @@ void Dialog::HideLoading() {
   });
 }
 
-void Dialog::UpdateLoadingScreenText(const std::string& status) { SetText(loadingText, status); }
+void Dialog::UpdateLoadingScreenText(const std::string& status) {
+  SetText(loadingText, status);
+}
 
 void Dialog::ShowToast(const std::string& message, float showDuration) {
   SetText(toastText, message);

@@ -27,7 +27,9 @@ Dialog* DialogBox::messageBox() {
   return mBox.get();
 }
 
-Dialog* DialogBox::Box() { return mInst ? mInst->messageBox() : nullptr; }
+Dialog* DialogBox::Box() {
+  return mInst ? mInst->messageBox() : nullptr;
+}
 
 bool DialogBox::showingDialog() {
   Dialog* box = mInst ? mInst->mBox.get() : nullptr;

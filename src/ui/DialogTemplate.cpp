@@ -103,7 +103,8 @@ SceneObject* BuildDialogOverlay(SceneObject* parent) {
   d->loadingWheel = Wheel(loading, d->loadingWheelAnimator)->sceneObject();
   d->loadingText = Label("Status", loading, {900, 60}, {0, -60}, 30, kPaper, true);
   platform::Text* cancelLabel = nullptr;
-  d->cancelLoadingButton = Button("CancelLoading", loading, {0, -170}, kWarn, "Warning", cancelLabel);
+  d->cancelLoadingButton =
+      Button("CancelLoading", loading, {0, -170}, kWarn, "Warning", cancelLabel);
 
   RectTransform* toast = Node("ToastLayer", root, {620, 76}, {0, -270});
   Plate(toast, kInk.WithAlpha(0.9f), 38, true);

@@ -30,8 +30,8 @@ struct Viewport {
 // One live cell as the list lays it out: the item it shows and its extent along the scroll
 // axis, measured from the content's start edge toward its end.
 struct Slot {
-  int id = 0;         // the cell object behind it
-  int dataIndex = -1; // -1 until bound
+  int id = 0;          // the cell object behind it
+  int dataIndex = -1;  // -1 until bound
   float head = 0;
   float size = 0;
   float tail() const { return head + size; }
@@ -57,7 +57,10 @@ class ListCore {
   // The scroll view moved to a normalized position.
   void OnScrolled(Point position);
 
-  virtual float GetCellSize(int index) { (void)index; return defaultCellSize; }
+  virtual float GetCellSize(int index) {
+    (void)index;
+    return defaultCellSize;
+  }
 
   const std::list<Slot>& cells() const { return _cells; }
   Point scrollPosition() const { return _scrollPosition; }

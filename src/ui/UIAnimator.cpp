@@ -55,7 +55,9 @@ void UIAnimator::Play() {
   }
   if (scale && rect) {
     Configure(tweener.Value(this, scaleFrom, scaleTo, scaleTime,
-                            [rect](Vector2 s) { rect->SetLocalScale({s.x, s.y, 1}); }),
+                            [rect](Vector2 s) {
+                              rect->SetLocalScale({s.x, s.y, 1});
+                            }),
               scaleTweenType, scaleLoopType, scaleDelay);
   }
   if (rotate && rect) {

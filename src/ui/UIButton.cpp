@@ -13,7 +13,9 @@ using platform::Tweener;
 using platform::Vector2;
 using platform::Vector3;
 
-bool UIFramework::MayRestyle() { return Game::modifyUIWhilePlaying; }
+bool UIFramework::MayRestyle() {
+  return Game::modifyUIWhilePlaying;
+}
 
 namespace {
 constexpr float kHalfAlpha = 0.5f;
@@ -35,7 +37,10 @@ void UIButton::OnEnable() {
   InvokeDelayed(kPopInDelay, [this] {
     const float time = platform::CurrentRandom().Range(0.2f, 0.4f);
     Tweener::Current()
-        .Value(this, Vector2{1, 0}, Vector2{1, 1}, time, [this](Vector2 s) { SetScale({s.x, s.y, 1}); })
+        .Value(this, Vector2{1, 0}, Vector2{1, 1}, time,
+               [this](Vector2 s) {
+                 SetScale({s.x, s.y, 1});
+               })
         .SetEase(Ease::OutCirc);
   });
 }
@@ -95,7 +100,8 @@ void UIButton::SwapStyle(const UIButtonStyle* newStyle) {
 
 void UIButton::PlaySound() {
   const ButtonStyleEntry* entry = style ? style->currentStyle() : nullptr;
-  if (entry && SoundManager::instance) SoundManager::instance->PlayOneShot(entry->buttonTapAudioClip, 1);
+  if (entry && SoundManager::instance)
+    SoundManager::instance->PlayOneShot(entry->buttonTapAudioClip, 1);
 }
 
 void UIButton::TriggerClick() {
@@ -108,11 +114,15 @@ void UIButton::OnPointerDown(platform::PointerEventData&) {
   auto& tweener = Tweener::Current();
   const Vector2 normal{defaultScale.x, defaultScale.y};
   const Vector2 pressed{SCALETO.x, SCALETO.y};
-  tweener.Value(this, normal, pressed, duration, [this](Vector2 s) { SetScale({s.x, s.y, 1}); })
+  tweener.Value(this, normal, pressed, duration,
+                [this](Vector2 s) {
+                  SetScale({s.x, s.y, 1});
+                })
       .SetEase(Ease::InCirc)
       .OnComplete([this, normal, pressed] {
-        Tweener::Current().Value(this, pressed, normal, duration,
-                                 [this](Vector2 s) { SetScale({s.x, s.y, 1}); });
+        Tweener::Current().Value(this, pressed, normal, duration, [this](Vector2 s) {
+          SetScale({s.x, s.y, 1});
+        });
       });
   tweener.Value(this, tweenColor, buttonPressedColor, duration, [this](Color c) { SetColor(c); })
       .OnComplete([this] {

@@ -1,18 +1,20 @@
 #include "ui/UIController.h"
 
 #include "core/Game.h"
-#include "core/PlayerPreference.h"
 #include "core/LKeys.h"
+#include "core/PlayerPreference.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/DialogBox.h"
-#include "ui/UILocalization.h"
 #include "ui/TransitionLock.h"
+#include "ui/UILocalization.h"
 
 namespace {
 
-std::string Loc(LKeys key) { return OvraUiFramework::UILocalization::text(key); }
+std::string Loc(LKeys key) {
+  return OvraUiFramework::UILocalization::text(key);
+}
 
 }  // namespace
 
@@ -45,7 +47,9 @@ void UIController::OnDisable() {
   _backKey.Reset();
 }
 
-void UIController::Start() { InitApp(); }
+void UIController::Start() {
+  InitApp();
+}
 
 void UIController::Update() {
   // Clears a lock whose transition was killed, for the readers of the flag as well.

@@ -10,11 +10,16 @@ constexpr float kSafeArea = 200;
 
 int UIRootScaler::HeightFor(AspectClass cls) const {
   switch (cls) {
-    case AspectClass::Eighteen_X_Nine: return Eighteen_X_Nine;
-    case AspectClass::Sixteen_X_Ten: return Sixteen_X_Ten;
-    case AspectClass::Four_X_Three: return Four_X_Three;
-    case AspectClass::Three_X_Two: return Three_X_Two;
-    case AspectClass::Sixteen_X_Nine: break;
+    case AspectClass::Eighteen_X_Nine:
+      return Eighteen_X_Nine;
+    case AspectClass::Sixteen_X_Ten:
+      return Sixteen_X_Ten;
+    case AspectClass::Four_X_Three:
+      return Four_X_Three;
+    case AspectClass::Three_X_Two:
+      return Three_X_Two;
+    case AspectClass::Sixteen_X_Nine:
+      break;
   }
   return Sixteen_X_Nine;
 }
@@ -29,7 +34,8 @@ void UIRootScaler::Init() {
   }
   if (!canvasScaler) canvasScaler = GetComponent<platform::CanvasScaler>();
   if (!canvasScaler || screen.y <= 0) return;
-  const float height = static_cast<float>(HeightFor(ClassifyAspect(orientation, screen.x / screen.y)));
+  const float height =
+      static_cast<float>(HeightFor(ClassifyAspect(orientation, screen.x / screen.y)));
   canvasScaler->referenceResolution = {canvasScaler->referenceResolution.x,
                                        addSafeAreaMultiplier ? height + kSafeArea : height};
 }

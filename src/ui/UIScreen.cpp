@@ -12,10 +12,13 @@ namespace {
 constexpr float kCloseTime = 0.25f;
 }
 
-bool UIScreen::tweening() { return TransitionLock::IsLocked(); }
+bool UIScreen::tweening() {
+  return TransitionLock::IsLocked();
+}
 
-
-bool UIScreen::IsActive() const { return sceneObject() && sceneObject()->activeSelf(); }
+bool UIScreen::IsActive() const {
+  return sceneObject() && sceneObject()->activeSelf();
+}
 
 void UIScreen::FindParts() {
   if (!myRect) myRect = GetComponent<platform::RectTransform>();

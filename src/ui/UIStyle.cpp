@@ -19,7 +19,8 @@ int CurrentStyleIndex() {
 const TransformStyleEntry* UITransformStyle::currentStyle() const {
   const auto* entry = UIStyle<TransformStyleEntry>::currentStyle();
   if (!entry) {
-    platform::Log::Error(name + " asset does not have all the skin styles. Add more styles to the array");
+    platform::Log::Error(name +
+                         " asset does not have all the skin styles. Add more styles to the array");
   }
   return entry;
 }

@@ -1,8 +1,7 @@
 #include "ui/UIStyleLibrary.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
@@ -91,7 +90,7 @@ TextStyleEntry ReadText(const json& o, const std::string& where) {
 // A section: name -> list of per-skin entries.
 template <class Style, class Reader>
 std::map<std::string, Style, std::less<>> ReadSection(const json& doc, const char* section,
-                                                     Reader read) {
+                                                      Reader read) {
   std::map<std::string, Style, std::less<>> out;
   const auto it = doc.find(section);
   if (it == doc.end()) return out;
@@ -156,8 +155,14 @@ UIStyleLibrary& UIStyleLibrary::Shared() {
   return library;
 }
 
-const UIButtonStyle* UIStyleLibrary::Button(std::string_view name) const { return Find(_buttons, name); }
-const UIImageStyle* UIStyleLibrary::Image(std::string_view name) const { return Find(_images, name); }
-const UITextStyle* UIStyleLibrary::Text(std::string_view name) const { return Find(_texts, name); }
+const UIButtonStyle* UIStyleLibrary::Button(std::string_view name) const {
+  return Find(_buttons, name);
+}
+const UIImageStyle* UIStyleLibrary::Image(std::string_view name) const {
+  return Find(_images, name);
+}
+const UITextStyle* UIStyleLibrary::Text(std::string_view name) const {
+  return Find(_texts, name);
+}
 
 }  // namespace OvraUiFramework

@@ -14,7 +14,9 @@ void UIText::Awake() {
   ApplyStyle();
 }
 
-void UIText::OnEnable() { ApplyStyle(); }
+void UIText::OnEnable() {
+  ApplyStyle();
+}
 
 void UIText::ApplyStyle() {
   const TextStyleEntry* entry = style ? style->currentStyle() : nullptr;

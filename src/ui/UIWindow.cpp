@@ -12,9 +12,13 @@ namespace {
 constexpr float kFadeOutTime = 0.4f;
 }
 
-bool UIWindow::tweening() { return TransitionLock::IsLocked(); }
+bool UIWindow::tweening() {
+  return TransitionLock::IsLocked();
+}
 
-bool UIWindow::IsActive() const { return sceneObject() && sceneObject()->activeSelf(); }
+bool UIWindow::IsActive() const {
+  return sceneObject() && sceneObject()->activeSelf();
+}
 
 void UIWindow::FindParts() {
   if (!myTrans) myTrans = GetComponent<platform::RectTransform>();

@@ -1,13 +1,14 @@
-#include "core/BadWordFilter.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "core/BadWordFilter.h"
+
 namespace {
 
 BadWordFilter::ProfanityFilter Fixture() {
-  return BadWordFilter::ProfanityFilter({"darn", "Heck", "blast it", "g r r", "fr0g", "sn*t", "b?g"});
+  return BadWordFilter::ProfanityFilter(
+      {"darn", "Heck", "blast it", "g r r", "fr0g", "sn*t", "b?g"});
 }
 
 struct Case {
@@ -22,18 +23,18 @@ TEST(BadWordFilterTest, WholeWordsInAnyCase) {
       {"darn", true, "****"},
       {"DaRn it", true, "**** it"},
       {"heck and HECK", true, "**** and ****"},
-      {"darned", false, "darned"},       // inside a longer word
+      {"darned", false, "darned"},  // inside a longer word
       {"undarn", false, "undarn"},
-      {"darn_it", false, "darn_it"},     // underscore is a word character
+      {"darn_it", false, "darn_it"},  // underscore is a word character
       {"darn-it", true, "****-it"},
       {"blast it now", true, "******** now"},
-      {"blast  it", false, "blast  it"}, // two spaces
+      {"blast  it", false, "blast  it"},  // two spaces
       {"blastit", false, "blastit"},
       {"g r r", true, "*****"},
       {"FR0G", true, "****"},
       {"frog", false, "frog"},
-      {"snoot", true, "*****"},          // * is any run
-      {"bag big", true, "*** ***"},      // ? is one character
+      {"snoot", true, "*****"},      // * is any run
+      {"bag big", true, "*** ***"},  // ? is one character
       {"bg", false, "bg"},
       {"Velmora Player", false, "Velmora Player"},
   };

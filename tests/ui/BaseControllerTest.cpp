@@ -1,10 +1,9 @@
-#include "ui/BaseController.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "UiFixture.h"
+#include "ui/BaseController.h"
 
 namespace {
 

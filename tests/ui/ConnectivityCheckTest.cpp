@@ -1,5 +1,3 @@
-#include "ui/ConnectivityCheck.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +6,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "platform/Runtime.h"
+#include "ui/ConnectivityCheck.h"
 
 namespace {
 

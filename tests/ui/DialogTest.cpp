@@ -1,11 +1,10 @@
-#include "ui/DialogBox.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
 #include "UiFixture.h"
+#include "ui/DialogBox.h"
 #include "ui/DialogTemplate.h"
 
 namespace {
@@ -56,8 +55,8 @@ TEST(DialogTest, AnswersArriveAfterTheFadeOrAtOnceWhenAsked) {
     bool yes;
     double delay;
   };
-  for (auto [skip, yes, delay] : {Case{false, true, 0.5}, Case{true, true, 0}, Case{true, false, 0.5},
-                                  Case{false, false, 0.5}}) {
+  for (auto [skip, yes, delay] : {Case{false, true, 0.5}, Case{true, true, 0},
+                                  Case{true, false, 0.5}, Case{false, false, 0.5}}) {
     DialogFixture f;
     DialogBox::Show("Quit", "Leave the table?", "Yes", "No", f.Record(), false, skip);
     f.Run(0.6);
@@ -75,9 +74,12 @@ TEST(DialogTest, DialogOpenedFromAnAnswerShowsAndStaysVisible) {
   for (bool skip : {false, true}) {
     DialogFixture f;
     bool nextAnswered = false;
-    DialogBox::Show("One", "b", "Yes", "No", [&](bool, bool) {
-      DialogBox::Show("Two", "b", "OK", [&](bool, bool) { nextAnswered = true; });
-    }, false, skip);
+    DialogBox::Show(
+        "One", "b", "Yes", "No",
+        [&](bool, bool) {
+          DialogBox::Show("Two", "b", "OK", [&](bool, bool) { nextAnswered = true; });
+        },
+        false, skip);
     f.Run(0.6);
     f.box().yesButton->TriggerClick();
     f.Run(1.5);

@@ -52,7 +52,8 @@ class FakeChannel : public SoundChannel {
 // switches kept in memory, both on; restores the manager's statics at the end.
 class FakeSoundResources {
  public:
-  explicit FakeSoundResources(std::vector<std::string> missing = {}) : _missing(std::move(missing)) {
+  explicit FakeSoundResources(std::vector<std::string> missing = {})
+      : _missing(std::move(missing)) {
     _savedLoader = SoundManager::clipLoader;
     _savedSwitches = SoundManager::switches;
     SoundManager::clipLoader = [this](const std::string& path) -> std::shared_ptr<SoundClip> {

@@ -17,14 +17,17 @@ int BindLoopback(int& port) {
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("bind");
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+    throw std::runtime_error("bind");
   socklen_t len = sizeof addr;
   getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   port = ntohs(addr.sin_port);
   return fd;
 }
 
-const char* Reason(int status) { return status < 400 ? "OK" : "Internal Server Error"; }
+const char* Reason(int status) {
+  return status < 400 ? "OK" : "Internal Server Error";
+}
 
 }  // namespace
 

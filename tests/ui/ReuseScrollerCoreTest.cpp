@@ -1,5 +1,3 @@
-#include "ui/ReuseScrollerCore.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "ui/ReuseScrollerCore.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ class FakeList : public ListCore {
 
   int created = 0;
   int destroyed = 0;
-  std::map<int, bool> active;  // cell id -> shown
+  std::map<int, bool> active;              // cell id -> shown
   std::vector<std::pair<int, int>> binds;  // (cell id, index)
 
   float ContentLength() const { return Axis(_view.contentSize); }
@@ -130,8 +129,8 @@ TEST(ReuseScrollerTest, EmptyListHoldsOneHiddenCell) {
 TEST(ReuseScrollerTest, LongListKeepsAHandfulOfCellsAndRecyclesOnePerStep) {
   for (auto dir : {Direction::Vertical, Direction::Horizontal}) {
     for (bool reverse : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "horizontal " << (dir == Direction::Horizontal)
-                                      << " reverse " << reverse);
+      SCOPED_TRACE(testing::Message()
+                   << "horizontal " << (dir == Direction::Horizontal) << " reverse " << reverse);
       FakeList list(dir, reverse, 500);
       list.contentPadding = {10, 10, 10, 10};
       list.ReloadData(true);

@@ -1,11 +1,10 @@
-#include "core/SoundManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "FakeSound.h"
+#include "core/SoundManager.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -119,11 +118,13 @@ TEST(SoundManagerTest, EveryClipHasAGeneratedFile) {
   const char* root = std::getenv("VELMORA_SOURCE_DIR");
   if (!root) GTEST_SKIP() << "run through ctest, which names the source folder";
   for (const auto& member : enums::kTable<AudioClips>.declared) {
-    const auto path = std::filesystem::path(root) / "assets/FX" / (std::string(member.name) + ".wav");
+    const auto path =
+        std::filesystem::path(root) / "assets/FX" / (std::string(member.name) + ".wav");
     EXPECT_TRUE(std::filesystem::exists(path)) << path;
     EXPECT_GT(std::filesystem::file_size(path), 44u) << path;
   }
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root) / "assets/Music/BackgroundMusic.wav"));
+  EXPECT_TRUE(
+      std::filesystem::exists(std::filesystem::path(root) / "assets/Music/BackgroundMusic.wav"));
   EXPECT_EQ(AudioClipResourcePath(AudioClips::Slide), "FX/Slide");
   EXPECT_EQ(AudioClipResourcePath(static_cast<AudioClips>(99)), std::nullopt);
 }

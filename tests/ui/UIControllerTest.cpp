@@ -1,5 +1,3 @@
-#include "ui/UIController.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 #include "UiFixture.h"
 #include "ui/DialogBox.h"
 #include "ui/DialogTemplate.h"
+#include "ui/UIController.h"
 
 namespace {
 
@@ -96,13 +95,15 @@ TEST(UIControllerTest, ScreenEntrySetsTheStateWhenItCompletes) {
   EXPECT_FALSE(Game::tweeningUI);
   EXPECT_EQ(Game::uiScreen(), UIScreens::MainMenuScreen);
   EXPECT_EQ(Game::activeScreen, &f.screen(UIScreens::MainMenuScreen));
-  EXPECT_EQ(f.screen(UIScreens::MainMenuScreen).myRect->anchoredPosition(), platform::Vector2(0, 0));
+  EXPECT_EQ(f.screen(UIScreens::MainMenuScreen).myRect->anchoredPosition(),
+            platform::Vector2(0, 0));
 
   // Without an entry animation the state changes during the call.
   auto& settings = f.screen(UIScreens::SettingsScreen);
   settings.hasEntryAnimation = false;
   bool shown = false;
-  f.controller->ShowScreen(UIScreens::SettingsScreen, [&] { shown = true; }, true);
+  f.controller->ShowScreen(
+      UIScreens::SettingsScreen, [&] { shown = true; }, true);
   EXPECT_EQ(Game::uiScreen(), UIScreens::SettingsScreen);
   EXPECT_TRUE(shown);
   EXPECT_FALSE(f.screen(UIScreens::MainMenuScreen).IsActive());

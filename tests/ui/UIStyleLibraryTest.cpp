@@ -1,6 +1,6 @@
-#include "ui/UIStyleLibrary.h"
-
 #include <gtest/gtest.h>
+
+#include "ui/UIStyleLibrary.h"
 
 namespace {
 
@@ -22,7 +22,9 @@ TEST(UIStyleLibraryTest, ReadsColoursAndEffects) {
   std::string error;
   ASSERT_TRUE(lib.LoadText(R"({"buttons": {"Go": [
       {"normalColor": "#ff000080", "buttonTapAudioClip": "Ding", "buttonHeight": 90},
-      {"normalColor": "#00ff00"}]}})", error)) << error;
+      {"normalColor": "#00ff00"}]}})",
+                           error))
+      << error;
   const auto* go = lib.Button("Go");
   ASSERT_NE(go, nullptr);
   ASSERT_EQ(go->styles.size(), 2u);

@@ -4,16 +4,16 @@
 
 #include "UiFixture.h"
 #include "platform/Log.h"
-#include "ui/AspectTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/AspectTable.h"
 #include "ui/UIAnimator.h"
 #include "ui/UIButton.h"
+#include "ui/UILocalization.h"
 #include "ui/UIRootScaler.h"
 #include "ui/UIText.h"
 #include "ui/UITransform.h"
-#include "ui/UILocalization.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ struct ButtonFixture : UiFixture {
     auto* rt = platform::RectTransform::Create("Play", canvas);
     rt->SetSizeDelta({300, 100});
     rt->sceneObject()->AddComponent<platform::Image>();
-    label = platform::RectTransform::Create("Label", rt)->sceneObject()->AddComponent<platform::Text>();
+    label =
+        platform::RectTransform::Create("Label", rt)->sceneObject()->AddComponent<platform::Text>();
     button = rt->sceneObject()->AddComponent<UIButton>();
     button->style = &style;
     button->onButtonPressAction = [this] { clicks.push_back(Now()); };
@@ -199,7 +200,8 @@ TEST(UITransformTest, StyleTextSetsTheRectangle) {
   EXPECT_EQ(v->localScale, platform::Vector3(1, 2, 1));
   EXPECT_FALSE(v->pivot);
   EXPECT_FALSE(v->anchorMin);
-  for (const char* bad : {"", "[]", "not json", "[1]"}) EXPECT_FALSE(ParseTransformJson(bad)) << bad;
+  for (const char* bad : {"", "[]", "not json", "[1]"})
+    EXPECT_FALSE(ParseTransformJson(bad)) << bad;
 
   UiFixture f;
   UITransformStyle style;

@@ -30,9 +30,12 @@ double Envelope(const Tone& t, double local, double decayScale) {
 double Oscillator(Wave w, double phase) {
   const double p = phase - std::floor(phase);
   switch (w) {
-    case Wave::Square: return p < 0.5 ? 0.6 : -0.6;
-    case Wave::Triangle: return 4 * std::abs(p - 0.5) - 1;
-    default: return std::sin(kTwoPi * p);
+    case Wave::Square:
+      return p < 0.5 ? 0.6 : -0.6;
+    case Wave::Triangle:
+      return 4 * std::abs(p - 0.5) - 1;
+    default:
+      return std::sin(kTwoPi * p);
   }
 }
 
@@ -62,7 +65,7 @@ void AddTone(std::vector<float>& mix, const Tone& t, int rate, NoiseSource& nois
       v = noise.low * Envelope(t, local, 1);
     } else if (t.wave == Wave::Bell || t.wave == Wave::Metal) {
       for (const auto& p : (t.wave == Wave::Bell ? std::span<const Partial>(kBell)
-                                                  : std::span<const Partial>(kMetal))) {
+                                                 : std::span<const Partial>(kMetal))) {
         v += p.level * std::sin(kTwoPi * phase * p.ratio) * Envelope(t, local, p.decaySpeed);
       }
       v *= 0.5;

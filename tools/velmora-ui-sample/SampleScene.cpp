@@ -24,10 +24,12 @@ OvraUiFramework::UIButton* MenuButton(RectTransform* parent, const std::string& 
   return b;
 }
 
-OvraUiFramework::UIStyleLibrary& Styles() { return OvraUiFramework::UIStyleLibrary::Shared(); }
+OvraUiFramework::UIStyleLibrary& Styles() {
+  return OvraUiFramework::UIStyleLibrary::Shared();
+}
 
-const char* const kNames[] = {"Ada", "Bruno", "Chiara", "Dmitri", "Elif", "Farah", "Gustav",
-                              "Hana", "Ivo", "Jana", "Kofi", "Lena"};
+const char* const kNames[] = {"Ada",    "Bruno", "Chiara", "Dmitri", "Elif", "Farah",
+                              "Gustav", "Hana",  "Ivo",    "Jana",   "Kofi", "Lena"};
 
 }  // namespace
 
@@ -125,7 +127,8 @@ void SampleScene::OnFrame(int frame) {
     }
     case 45:
       _list->scrollRect->SetVerticalNormalizedPosition(0.9f);
-      DialogBox::Show("Leave the table?", "Your seat goes to a computer player and your stake stays in the pot.",
+      DialogBox::Show("Leave the table?",
+                      "Your seat goes to a computer player and your stake stays in the pot.",
                       "Leave", "Stay", [](bool, bool) {});
       break;
     case 60:
