@@ -51,9 +51,12 @@ TEST(BadWordFilterTest, PatternsEscapeAndTranslateWildcards) {
   EXPECT_EQ(F::ToRegexPattern("*ab"), "\\b(^\\b)*?ab\\b");
   EXPECT_EQ(F::ToRegexPattern("a?b"), "\\ba.b\\b");
   // Metacharacters in an entry are literal, so no entry can break or widen the filter.
-  const F filter({"a+b", "(x)"});
+  const F filter({"a+b", "(x)", "*zap"});
   EXPECT_TRUE(filter.ValidateTextContainsProfanity("say a+b"));
   EXPECT_FALSE(filter.ValidateTextContainsProfanity("aab"));
+  // A leading wildcard still anchors the rest at a word start.
+  EXPECT_TRUE(filter.ValidateTextContainsProfanity("big zap"));
+  EXPECT_FALSE(filter.ValidateTextContainsProfanity("bigzap"));
 }
 
 TEST(BadWordFilterTest, MaskingKeepsLengthInCharacters) {
