@@ -13,7 +13,6 @@ namespace OvraUiFramework {
 class UITransparentButton : public platform::Graphic {
  public:
   void Paint(platform::PaintContext&) override {}
-  bool HitTest(platform::Vector2) const override { return true; }
 };
 
 // Raises its events when its object is enabled or disabled.

@@ -13,6 +13,7 @@
 #include "ui/UILocalization.h"
 #include "ui/UIRootScaler.h"
 #include "ui/UIText.h"
+#include "ui/UIUtility.h"
 #include "ui/UITransform.h"
 
 namespace {
@@ -239,6 +240,19 @@ TEST(UIAnimatorTest, TranslatePlaysOnEnableAndResetsOnDisable) {
   EXPECT_EQ(rt->anchoredPosition(), platform::Vector2(0, 0));
   rt->sceneObject()->SetActive(false);
   EXPECT_EQ(rt->anchoredPosition(), platform::Vector2(0, -500));
+}
+
+TEST(UITransparentButtonTest, CatchesThePointerInItsRectangleAndDrawsNothing) {
+  UiFixture f;
+  auto* canvas = platform::RectTransform::Create("Canvas");
+  canvas->sceneObject()->AddComponent<platform::Canvas>();
+  auto* rt = platform::RectTransform::Create("Hotspot", canvas);
+  rt->SetSizeDelta({200, 100});
+  auto* target = rt->sceneObject()->AddComponent<UITransparentButton>();
+  f.Frame();
+  EXPECT_EQ(f.ui.Raycast({640, 360}), target);
+  EXPECT_EQ(f.ui.Raycast({100, 100}), nullptr);
+  EXPECT_EQ(f.ui.BuildDrawList().triangleCount(), 0u);
 }
 
 TEST(UIRootScalerTest, ReferenceHeightFollowsTheScreenShape) {
