@@ -56,7 +56,7 @@ void Component::CallMethod(const std::string& method) {
 
 void Component::ScheduleTimer(std::uint64_t key, const std::string& method, double delay,
                               std::function<void()> fn, double repeatRate) {
-  if (!_running) return;
+  if (!CanRunTimedWork()) return;
   _scheduler = &Runtime::Current().scheduler;
   auto fire = [this, key, method, fn = std::move(fn), repeatRate]() mutable {
     if (repeatRate > 0) {
@@ -125,7 +125,7 @@ bool Component::IsInvoking(const std::string& method) const {
 }
 
 RoutineHandle Component::StartRoutine(std::string name, RoutineBody body) {
-  if (!_running || !body) return {};
+  if (!CanRunTimedWork() || !body) return {};
   auto routine = std::make_shared<Routine>();
   routine->id = _nextKey++;
   routine->name = std::move(name);
@@ -185,6 +185,12 @@ bool Component::IsRoutineRunning(const std::string& name) const {
 bool Component::IsRoutineRunning(RoutineHandle handle) const {
   return std::any_of(_routines.begin(), _routines.end(),
                      [&](auto& r) { return r->id == handle.id; });
+}
+
+bool Component::CanRunTimedWork() const {
+  // Awake counts: an enabled component on an active object may schedule work there already.
+  return _life->alive && _enabled && _object && _object->activeInHierarchy() &&
+         (_running || _awoken);
 }
 
 void Component::DropTimedWork() {

@@ -64,8 +64,8 @@ class Component {
   // Runs fn after `delay` seconds unless the component is disabled or destroyed first.
   void InvokeDelayed(double delay, std::function<void()> fn);
 
-  // Stepwise routines. Returns an empty handle (and runs nothing) when the component is not
-  // active and enabled, as the engine refuses to start routines on inactive objects.
+  // Stepwise routines. Returns an empty handle (and runs nothing) when the component is
+  // disabled or its object inactive; from Awake on, an enabled component may start them.
   RoutineHandle StartRoutine(std::string name, RoutineBody body);
   RoutineHandle StartRoutine(RoutineBody body) { return StartRoutine({}, std::move(body)); }
   void StopRoutine(const std::string& name);
@@ -108,6 +108,7 @@ class Component {
   void RemoveTimerIfOnce(std::uint64_t key, double repeatRate);
   void CallMethod(const std::string& method);
   void DropTimedWork();
+  bool CanRunTimedWork() const;
   static Task<> RunRoutine(std::shared_ptr<Routine> routine, Handle<Component> owner);
 
   SceneObject* _object = nullptr;

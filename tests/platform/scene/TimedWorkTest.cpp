@@ -158,3 +158,21 @@ TEST(TimedWork, NothingStartsOnAnInactiveComponentAndFailuresAreLogged) {
   EXPECT_TRUE(log.Contains("broken step"));
   EXPECT_FALSE(f.worker->IsRoutineRunning("Throws"));
 }
+
+TEST(TimedWork, WorkScheduledInAwakeOfAFactoryBuiltSceneRuns) {
+  ScopedEngine engine;
+  struct Boot : Component {
+    void Awake() override {
+      Invoke("LoadLevel", 1.0, [] { SceneManager::Current().LoadSceneAsync("Next"); });
+    }
+  };
+  engine.scenes->RegisterScene("Boot", [](Scene&) { SceneObject::Create("b")->AddComponent<Boot>(); });
+  engine.scenes->RegisterScene("Next", [](Scene&) {});
+  engine.scenes->LoadScene("Boot");
+  engine.runtime->scheduler.Advance(0.9);
+  engine.Step(0);
+  EXPECT_EQ(engine.scenes->GetActiveScene()->name(), "Boot");
+  engine.runtime->scheduler.Advance(0.1);
+  engine.Step(0);
+  EXPECT_EQ(engine.scenes->GetActiveScene()->name(), "Next");
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+
+// A loaded sound; shared by everyone who plays it.
+struct AudioClip {
+  std::string name;
+  float length = 0;  // seconds, 0 when unknown
+  void* chunk = nullptr;  // the backend's own data
+};
+
+// Music (one looping track) and overlapping one-shot effects, each with a volume (0..1) and a
+// mute switch. Clips are loaded by name from assets/FX/<name> (.wav or .ogg). The SDL_mixer
+// backend plays them; the null backend (headless runs, no audio device) loads nothing and
+// records what would have played.
+class Audio {
+ public:
+  virtual ~Audio() = default;
+
+  // The installed backend; a null one until the app installs a real one.
+  static Audio& Current();
+  static void Install(std::unique_ptr<Audio> audio);
+  // SDL_mixer when an audio device opens, else the null backend (logged).
+  static std::unique_ptr<Audio> CreateBest(bool headless);
+
+  // Null for a clip that cannot be found or decoded (logged once per name).
+  virtual std::shared_ptr<AudioClip> Load(const std::string& name) = 0;
+  virtual void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volume = 1) = 0;
+  virtual void PlayMusic(const std::shared_ptr<AudioClip>& clip, float volume = 1, bool loop = true) = 0;
+  virtual void StopMusic() = 0;
+  virtual void SetMusicVolume(float volume) = 0;
+  virtual void SetEffectsVolume(float volume) = 0;
+  virtual void SetMusicMuted(bool muted) = 0;
+  virtual void SetEffectsMuted(bool muted) = 0;
+  virtual bool isMusicPlaying() const = 0;
+
+  // Folder the clips are read from: $VELMORA_ASSETS/FX, else assets/FX beside the program's
+  // source tree or working folder.
+  static std::string ClipDirectory();
+};
+
+// Plays nothing; counts what was asked, so tests can check the sound a step makes.
+class NullAudio : public Audio {
+ public:
+  std::shared_ptr<AudioClip> Load(const std::string& name) override;
+  void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volume) override;
+  void PlayMusic(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) override;
+  void StopMusic() override { _music.reset(); }
+  void SetMusicVolume(float v) override { musicVolume = v; }
+  void SetEffectsVolume(float v) override { effectsVolume = v; }
+  void SetMusicMuted(bool m) override { musicMuted = m; }
+  void SetEffectsMuted(bool m) override { effectsMuted = m; }
+  bool isMusicPlaying() const override { return _music != nullptr; }
+
+  std::unordered_map<std::string, int> played;  // one-shots by clip name (muted ones excluded)
+  float musicVolume = 1, effectsVolume = 1;
+  bool musicMuted = false, effectsMuted = false;
+
+ private:
+  std::shared_ptr<AudioClip> _music;
+  std::unordered_map<std::string, std::shared_ptr<AudioClip>> _clips;
+};
+
+}  // namespace platform
