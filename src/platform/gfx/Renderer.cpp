@@ -116,6 +116,15 @@ void Renderer::Draw(const DrawList& list, const TextureStore& store) {
   SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+Color Renderer::ReadPixel(int x, int y) const {
+  if (!_surface || x < 0 || y < 0 || x >= _surface->w || y >= _surface->h) return Color::clear();
+  Uint32 pixel = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) +
+                                                  y * _surface->pitch + x * 4);
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(pixel, _surface->format, &r, &g, &b, &a);
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
 void Renderer::Present() {
   if (_renderer && _window) SDL_RenderPresent(_renderer);
 }

@@ -36,6 +36,8 @@ class Renderer {
   // Writes what was drawn since Clear; false (logged) on failure.
   bool SavePng(const std::string& path);
   bool isHeadless() const { return _surface != nullptr; }
+  // Headless only: the colour of one pixel of the frame (clear for a point outside it).
+  Color ReadPixel(int x, int y) const;
   std::size_t drawCalls() const { return _drawCalls; }
 
  private:

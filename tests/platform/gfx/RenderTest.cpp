@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gfx/Fonts.h"
+#include "platform/gfx/Procedural.h"
+#include "platform/gfx/Renderer.h"
+#include "platform/gfx/SpriteAtlas.h"
+
+using namespace platform;
+
+namespace {
+// Local space y up, screen y down: this maps a 100x100 local box at the origin to the screen.
+Affine ToScreen(float height) { return {1, 0, 0, -1, 0, height}; }
+
+void ExpectColour(Color got, Color want) {
+  EXPECT_NEAR(got.r, want.r, 0.05);
+  EXPECT_NEAR(got.g, want.g, 0.05);
+  EXPECT_NEAR(got.b, want.b, 0.05);
+}
+}  // namespace
+
+TEST(DrawList, ShapesJoinBatchesUntilTextureOrClipChanges) {
+  DrawList list;
+  Affine m;
+  list.Quad(m, {0, 0, 10, 10}, Color::white());
+  list.RoundedRect(m, {0, 0, 40, 20}, 8, Color::white());
+  list.Quad(m, {0, 0, 10, 10}, Color::white(), 7);
+  list.PushClip({0, 0, 5, 5});
+  list.Quad(m, {0, 0, 10, 10}, Color::white(), 7);
+  list.PopClip();
+  list.Quad(m, {0, 0, 10, 10}, Color::clear());  // invisible: nothing added
+  ASSERT_EQ(list.batches().size(), 3u);
+  EXPECT_EQ(list.batches()[0].texture, 0u);
+  EXPECT_EQ(list.batches()[2].clip, (ClipRect{0, 0, 5, 5}));
+  for (int i : list.indices()) EXPECT_LT(static_cast<std::size_t>(i), list.vertices().size());
+}
+
+TEST(Renderer, HeadlessFrameShowsTheDrawListAndSavesAPng) {
+  auto renderer = Renderer::Headless(200, 100);
+  ASSERT_NE(renderer, nullptr);
+  DrawList list;
+  list.RoundedRect(ToScreen(100), {10, 10, 80, 80}, 20, Color(1, 0, 0));
+  list.Gradient(ToScreen(100), {110, 0, 90, 100}, Color(0, 0, 1), Color(0, 1, 0));
+  list.PushClip({0, 0, 200, 50});
+  list.Quad(ToScreen(100), {95, 0, 10, 100}, Color::white());  // only its upper half shows
+  list.PopClip();
+  renderer->Clear(Color::black());
+  renderer->Draw(list);
+  ExpectColour(renderer->ReadPixel(50, 50), {1, 0, 0});
+  ExpectColour(renderer->ReadPixel(11, 11), {0, 0, 0});  // outside the rounded corner
+  ExpectColour(renderer->ReadPixel(150, 2), {0, 0, 1});
+  ExpectColour(renderer->ReadPixel(150, 97), {0, 1, 0});
+  ExpectColour(renderer->ReadPixel(100, 25), {1, 1, 1});
+  ExpectColour(renderer->ReadPixel(100, 75), {0, 0, 0});
+
+  const auto path = std::filesystem::temp_directory_path() / "velmora_render_test.png";
+  ASSERT_TRUE(renderer->SavePng(path.string()));
+  std::ifstream in(path, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  std::filesystem::remove(path);
+  EXPECT_FALSE(renderer->SavePng("/nonexistent-dir/x.png"));
+}
+
+TEST(Renderer, TextAndAtlasSpritesDraw) {
+  ASSERT_TRUE(Fonts::Shared().available()) << "DejaVu fonts are part of the build's packages";
+  TextureId text = Fonts::Shared().Render("Velmora", 32, FontStyle::Bold);
+  ASSERT_NE(text, 0u);
+  EXPECT_EQ(Fonts::Shared().Render("Velmora", 32, FontStyle::Bold), text);  // cached
+  Vector2 size = Fonts::Shared().Measure("Velmora", 32, FontStyle::Bold);
+  EXPECT_GT(size.x, 100);
+  EXPECT_LT(size.x, 200);
+
+  SpriteAtlas atlas;
+  atlas.Add("plate", procedural::RoundedRect(64, 96, 10, Color(0, 1, 0)), 12, 12, 12, 12);
+  atlas.Add("coin", procedural::Circle(40, Color(1, 1, 0)));
+  atlas.Add("empty", PixelImage{});
+  atlas.Build();
+  const Sprite* plate = atlas.Get("plate");
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(atlas.Get("empty"), nullptr);
+  EXPECT_EQ(atlas.pageCount(), 1u);
+  EXPECT_EQ(plate->texture, atlas.Get("coin")->texture);
+  EXPECT_EQ(plate->size, (Vector2{64, 96}));
+  EXPECT_TRUE(plate->hasBorder());
+
+  auto renderer = Renderer::Headless(200, 200);
+  DrawList list;
+  list.NineSlice(ToScreen(200), {0, 0, 200, 200}, Color::white(), plate->texture, plate->uv, 12, 12,
+                 12, 12, 12 * plate->uv.width / 64, 12 * plate->uv.height / 96,
+                 12 * plate->uv.width / 64, 12 * plate->uv.height / 96);
+  list.Quad(ToScreen(200), {20, 80, size.x / 2, size.y / 2}, Color(1, 0, 0), text);
+  renderer->Clear(Color::black());
+  renderer->Draw(list);
+  ExpectColour(renderer->ReadPixel(150, 150), {0, 1, 0});  // stretched middle of the plate
+  ExpectColour(renderer->ReadPixel(1, 1), {0, 0, 0});       // its rounded corner stays small
+}
