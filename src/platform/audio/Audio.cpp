@@ -29,18 +29,6 @@ bool SafeName(const std::string& name) {
   });
 }
 
-std::string FindClipFile(const std::string& name) {
-  if (!SafeName(name)) return {};
-  namespace fs = std::filesystem;
-  const fs::path dir = Audio::ClipDirectory();
-  for (const char* ext : {"", ".wav", ".ogg"}) {
-    fs::path p = dir / (name + ext);
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return p.string();
-  }
-  return {};
-}
-
 int ToMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
 
 class SdlMixerAudio : public Audio {
@@ -53,12 +41,14 @@ class SdlMixerAudio : public Audio {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  std::shared_ptr<AudioClip> Load(const std::string& name) override {
+  std::shared_ptr<AudioClip> LoadPath(const std::string& name) override {
     if (auto it = _clips.find(name); it != _clips.end()) return it->second;
     std::string path = FindClipFile(name);
     Mix_Chunk* chunk = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
     if (!chunk) {
-      if (_missing.insert(name).second) Log::Warning("audio: no clip '" + name + "'");
+      if (_missing.insert(name).second) {
+        Log::Warning("audio: no clip '" + name + "'" + (path.empty() ? "" : std::string(": ") + Mix_GetError()));
+      }
       return nullptr;
     }
     std::shared_ptr<AudioClip> clip(new AudioClip{name, 0, chunk}, [](AudioClip* c) {
@@ -95,6 +85,8 @@ class SdlMixerAudio : public Audio {
     Mix_HaltChannel(kMusicChannel);
     _music.reset();
   }
+  void PauseMusic() override { Mix_Pause(kMusicChannel); }
+  void ResumeMusic() override { Mix_Resume(kMusicChannel); }
   void SetMusicVolume(float v) override {
     _musicVolume = v;
     ApplyMusicVolume();
@@ -147,16 +139,34 @@ std::unique_ptr<Audio> Audio::CreateBest(bool headless) {
   return std::make_unique<SdlMixerAudio>();
 }
 
-std::string Audio::ClipDirectory() {
-  namespace fs = std::filesystem;
-  if (const char* dir = std::getenv("VELMORA_ASSETS"); dir && *dir) return (fs::path(dir) / "FX").string();
-  if (const char* src = std::getenv("VELMORA_SOURCE_DIR"); src && *src) {
-    return (fs::path(src) / "assets" / "FX").string();
-  }
-  return (fs::path("assets") / "FX").string();
+std::string Audio::AssetsDirectory() {
+  if (const char* dir = std::getenv("VELMORA_ASSETS_DIR"); dir && *dir) return dir;
+  return VELMORA_DEFAULT_ASSETS_DIR;
 }
 
-std::shared_ptr<AudioClip> NullAudio::Load(const std::string& name) {
+std::string Audio::FindClipFile(const std::string& relative) {
+  namespace fs = std::filesystem;
+  fs::path rel;
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t slash = relative.find('/', start);
+    std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!SafeName(part)) return {};
+    rel /= part;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  const fs::path base = fs::path(AssetsDirectory()) / rel;
+  for (const char* ext : {"", ".wav", ".ogg"}) {
+    fs::path p = base;
+    p += ext;
+    std::error_code ec;
+    if (fs::is_regular_file(p, ec)) return p.string();
+  }
+  return {};
+}
+
+std::shared_ptr<AudioClip> NullAudio::LoadPath(const std::string& name) {
   if (auto it = _clips.find(name); it != _clips.end()) return it->second;
   if (FindClipFile(name).empty()) return nullptr;
   auto clip = std::make_shared<AudioClip>(AudioClip{name, 0, nullptr});

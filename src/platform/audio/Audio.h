@@ -27,29 +27,38 @@ class Audio {
   // SDL_mixer when an audio device opens, else the null backend (logged).
   static std::unique_ptr<Audio> CreateBest(bool headless);
 
-  // Null for a clip that cannot be found or decoded (logged once per name).
-  virtual std::shared_ptr<AudioClip> Load(const std::string& name) = 0;
+  // A clip by path inside the assets folder ("FX/Slide", "Music/Theme"; .wav or .ogg may be
+  // left off). Null for one that cannot be found or decoded (logged once per path); paths that
+  // would leave the folder are refused.
+  virtual std::shared_ptr<AudioClip> LoadPath(const std::string& relative) = 0;
+  // An effect by name from FX/.
+  std::shared_ptr<AudioClip> Load(const std::string& name) { return LoadPath("FX/" + name); }
   virtual void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volume = 1) = 0;
   virtual void PlayMusic(const std::shared_ptr<AudioClip>& clip, float volume = 1, bool loop = true) = 0;
   virtual void StopMusic() = 0;
+  virtual void PauseMusic() = 0;
+  virtual void ResumeMusic() = 0;
   virtual void SetMusicVolume(float volume) = 0;
   virtual void SetEffectsVolume(float volume) = 0;
   virtual void SetMusicMuted(bool muted) = 0;
   virtual void SetEffectsMuted(bool muted) = 0;
   virtual bool isMusicPlaying() const = 0;
 
-  // Folder the clips are read from: $VELMORA_ASSETS/FX, else assets/FX beside the program's
-  // source tree or working folder.
-  static std::string ClipDirectory();
+  // The assets folder clips are read from: $VELMORA_ASSETS_DIR, else the source tree's assets/.
+  static std::string AssetsDirectory();
+  // The file of a clip path, or empty when there is none (or the path is not a safe one).
+  static std::string FindClipFile(const std::string& relative);
 };
 
 // Plays nothing; counts what was asked, so tests can check the sound a step makes.
 class NullAudio : public Audio {
  public:
-  std::shared_ptr<AudioClip> Load(const std::string& name) override;
+  std::shared_ptr<AudioClip> LoadPath(const std::string& relative) override;
   void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volume) override;
   void PlayMusic(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) override;
   void StopMusic() override { _music.reset(); }
+  void PauseMusic() override { musicPaused = true; }
+  void ResumeMusic() override { musicPaused = false; }
   void SetMusicVolume(float v) override { musicVolume = v; }
   void SetEffectsVolume(float v) override { effectsVolume = v; }
   void SetMusicMuted(bool m) override { musicMuted = m; }
@@ -58,7 +67,7 @@ class NullAudio : public Audio {
 
   std::unordered_map<std::string, int> played;  // one-shots by clip name (muted ones excluded)
   float musicVolume = 1, effectsVolume = 1;
-  bool musicMuted = false, effectsMuted = false;
+  bool musicMuted = false, effectsMuted = false, musicPaused = false;
 
  private:
   std::shared_ptr<AudioClip> _music;
