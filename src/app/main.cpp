@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "GameAudio.h"
 #include "TitleCard.h"
 #include "platform/Log.h"
 #include "platform/app/App.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   App app(*options);
+  InstallGameAudio();
   RegisterScenes(*app.scenes);
   app.scenes->LoadScene(kBootScene);
   return app.Run();

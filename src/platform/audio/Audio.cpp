@@ -85,6 +85,9 @@ class SdlMixerAudio : public Audio {
     Mix_HaltChannel(kMusicChannel);
     _music.reset();
   }
+  void StopEffects() override {
+    for (int c = 1; c < kChannels; ++c) Mix_HaltChannel(c);
+  }
   void PauseMusic() override { Mix_Pause(kMusicChannel); }
   void ResumeMusic() override { Mix_Resume(kMusicChannel); }
   void SetMusicVolume(float v) override {
@@ -98,9 +101,7 @@ class SdlMixerAudio : public Audio {
   }
   void SetEffectsMuted(bool m) override {
     _effectsMuted = m;
-    if (m) {
-      for (int c = 1; c < kChannels; ++c) Mix_HaltChannel(c);
-    }
+    if (m) StopEffects();
   }
   bool isMusicPlaying() const override { return _music && Mix_Playing(kMusicChannel); }
 

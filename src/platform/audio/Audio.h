@@ -36,6 +36,8 @@ class Audio {
   virtual void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volume = 1) = 0;
   virtual void PlayMusic(const std::shared_ptr<AudioClip>& clip, float volume = 1, bool loop = true) = 0;
   virtual void StopMusic() = 0;
+  // Ends every effect that is still sounding (music goes on).
+  virtual void StopEffects() = 0;
   virtual void PauseMusic() = 0;
   virtual void ResumeMusic() = 0;
   virtual void SetMusicVolume(float volume) = 0;
@@ -57,6 +59,7 @@ class NullAudio : public Audio {
   void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volume) override;
   void PlayMusic(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) override;
   void StopMusic() override { _music.reset(); }
+  void StopEffects() override { ++effectStops; }
   void PauseMusic() override { musicPaused = true; }
   void ResumeMusic() override { musicPaused = false; }
   void SetMusicVolume(float v) override { musicVolume = v; }
@@ -68,6 +71,7 @@ class NullAudio : public Audio {
   std::unordered_map<std::string, int> played;  // one-shots by clip name (muted ones excluded)
   float musicVolume = 1, effectsVolume = 1;
   bool musicMuted = false, effectsMuted = false, musicPaused = false;
+  int effectStops = 0;
 
  private:
   std::shared_ptr<AudioClip> _music;

@@ -89,7 +89,11 @@ void UiSystem::Register(Canvas* c) {
 void UiSystem::Unregister(Canvas* c) { std::erase(_canvases, c); }
 
 std::vector<Canvas*> UiSystem::SortedCanvases() const {
-  std::vector<Canvas*> out = _canvases;
+  // A canvas inside another UI tree is drawn with that tree, in its place; only roots here.
+  std::vector<Canvas*> out;
+  for (Canvas* c : _canvases) {
+    if (!c->sceneObject()->parent()) out.push_back(c);
+  }
   std::stable_sort(out.begin(), out.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
@@ -179,7 +183,7 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::Refresh(Vector2 screen) {
-  if (!_rect) return;
+  if (!_rect || sceneObject()->parent()) return;
   auto* scaler = GetComponent<CanvasScaler>();
   _scaleFactor = scaler && scaler->isActiveAndEnabled() ? scaler->ScaleFor(screen) : 1;
   _rect->_rootSize = screen / _scaleFactor;

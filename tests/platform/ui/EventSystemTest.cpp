@@ -149,3 +149,15 @@ TEST(Keys, EscapeIsSeenThisFrameAndNotTheNext) {
   EXPECT_FALSE(f.events().GetKeyDown(Key::Escape));
   EXPECT_EQ(pressed, (std::vector<Key>{Key::Escape}));
 }
+
+TEST(Canvas, ACanvasInsideAnotherTreeIsDrawnOnceInItsPlace) {
+  UiFixture f;
+  auto* holder = f.Box("Holder", {640, 360}, {200, 200});
+  auto* inner = RectTransform::Create("InnerCanvas", holder);
+  inner->SetSizeDelta({50, 50});
+  inner->sceneObject()->AddComponent<Canvas>();
+  inner->sceneObject()->AddComponent<Image>();
+  f.Frame();
+  EXPECT_EQ(inner->size(), (Vector2{50, 50}));  // not stretched over the screen
+  EXPECT_EQ(f.ui.drawList().triangleCount(), 4u);  // two quads, each once
+}
