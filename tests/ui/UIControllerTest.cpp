@@ -150,6 +150,16 @@ TEST(UIControllerTest, WindowReplacesTheOpenOneAndClosesInstantlyWhenForced) {
   EXPECT_TRUE(f.window(UIWindows::FriendsWindow).IsActive());
   EXPECT_EQ(Game::activeWindow, &f.window(UIWindows::FriendsWindow));
 
+  // An animated close calls back while the window still shows, then hides it.
+  bool activeInCallback = false;
+  f.controller->HideWindow(UIWindows::FriendsWindow,
+                           [&] { activeInCallback = f.window(UIWindows::FriendsWindow).IsActive(); });
+  f.Settle();
+  EXPECT_TRUE(activeInCallback);
+  EXPECT_FALSE(f.window(UIWindows::FriendsWindow).IsActive());
+  f.controller->ShowWindow(UIWindows::FriendsWindow);
+  f.Settle();
+
   bool closed = false;
   f.window(UIWindows::FriendsWindow).CloseWindow(true, [&] {
     closed = !f.window(UIWindows::FriendsWindow).IsActive();
