@@ -17,6 +17,7 @@
 #include "platform/Runtime.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SceneObject.h"
 
 // Small helpers every subsystem leans on.
 namespace ExtensionUtils {
@@ -157,6 +158,28 @@ void ResetTransformation(Transform& transform) {
   transform.SetPosition({0, 0});
   transform.SetLocalRotation(0);
   transform.SetLocalScale(platform::Vector3::one());
+}
+
+// ---- Scene objects
+// The layer of the object and of its direct children (not deeper).
+inline void SetLayerRecursively(platform::SceneObject* object, int layer) {
+  if (!object) return;
+  object->SetLayer(layer);
+  for (std::size_t i = 0; i < object->childCount(); ++i) object->GetChild(i)->SetLayer(layer);
+}
+// Enables or disables every drawn component (the toolkit's Graphic) on the object and all its
+// descendants, inactive ones included.
+template <class Graphic>
+void SetVisualRecursively(platform::SceneObject* object, bool enabled) {
+  if (!object) return;
+  for (Graphic* g : object->GetComponentsInChildren<Graphic>(true)) g->SetEnabled(enabled);
+}
+// Switches whether every drawn component on the object and its descendants takes pointer hits:
+// in this toolkit hit testing is what collision is.
+template <class Graphic>
+void SetCollisionRecursively(platform::SceneObject* object, bool enabled) {
+  if (!object) return;
+  for (Graphic* g : object->GetComponentsInChildren<Graphic>(true)) g->raycastTarget = enabled;
 }
 
 // ---- Vectors and colours

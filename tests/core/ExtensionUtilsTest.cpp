@@ -131,4 +131,33 @@ TEST(ExtensionUtils, InvokeDelayedBelongsToItsComponent) {
   EXPECT_EQ(calls, 1);
 }
 
+// Stands in for the toolkit's drawn component: an enabled flag and a hit-test switch.
+struct FakeGraphic : platform::Component {
+  bool raycastTarget = true;
+};
+
+TEST(ExtensionUtils, SceneObjectWalks) {
+  platform::ScopedEngine engine;
+  auto* root = platform::SceneObject::Create("root");
+  auto* child = platform::SceneObject::Create("child", root);
+  auto* grandchild = platform::SceneObject::Create("grandchild", child);
+  grandchild->SetActive(false);
+  std::vector<FakeGraphic*> graphics;
+  for (auto* o : {root, child, grandchild}) graphics.push_back(o->AddComponent<FakeGraphic>());
+
+  SetLayerRecursively(root, 5);
+  EXPECT_EQ(root->layer(), 5);
+  EXPECT_EQ(child->layer(), 5);
+  EXPECT_EQ(grandchild->layer(), 0);  // direct children only
+
+  SetVisualRecursively<FakeGraphic>(root, false);
+  SetCollisionRecursively<FakeGraphic>(root, false);
+  for (auto* g : graphics) {
+    EXPECT_FALSE(g->enabled());
+    EXPECT_FALSE(g->raycastTarget);
+  }
+  SetLayerRecursively(nullptr, 1);
+  SetVisualRecursively<FakeGraphic>(nullptr, true);
+}
+
 }  // namespace

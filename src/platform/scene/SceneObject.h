@@ -33,6 +33,9 @@ class SceneObject {
   const std::string& tag() const { return _tag; }
   void SetTag(std::string tag) { _tag = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return _tag == tag; }
+  // A number that groups objects for drawing and hit tests (0 by default).
+  int layer() const { return _layer; }
+  void SetLayer(int layer) { _layer = layer; }
 
   bool activeSelf() const { return _activeSelf; }
   bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -127,6 +130,7 @@ class SceneObject {
   SceneManager& _manager;
   std::string _name;
   std::string _tag = "Untagged";
+  int _layer = 0;
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroying = false;
