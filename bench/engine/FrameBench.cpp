@@ -66,8 +66,9 @@ struct TableScene {
         text->alignment = TextAnchor::MiddleCenter;
         card->sceneObject()->AddComponent<CardView>();
         if (hand * 30 + i < 40) {
-          tweens.Value(card->sceneObject(), Vector3{1, 1, 1}, Vector3{1.1f, 1.1f, 1}, 0.5f,
-                       [card](Vector3 s) { card->SetLocalScale(s); })
+          tweens
+              .Value(card->sceneObject(), Vector3{1, 1, 1}, Vector3{1.1f, 1.1f, 1}, 0.5f,
+                     [card](Vector3 s) { card->SetLocalScale(s); })
               .SetLoops(LoopType::PingPong);
         }
       }

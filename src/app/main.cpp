@@ -31,7 +31,8 @@ RectTransform* MakeCanvas() {
 }
 
 void RegisterScenes(SceneManager& scenes) {
-  scenes.RegisterScene(kBootScene, [](Scene&) { SceneObject::Create("Boot")->AddComponent<BootLoader>(); });
+  scenes.RegisterScene(kBootScene,
+                       [](Scene&) { SceneObject::Create("Boot")->AddComponent<BootLoader>(); });
   scenes.RegisterScene(kIntroScene, [](Scene&) { BuildTitleCard(*MakeCanvas()); });
 }
 

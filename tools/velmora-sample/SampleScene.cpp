@@ -50,7 +50,10 @@ class Slot;
 
 // A card of the row: dragged with the pointer, it snaps into a slot it is dropped on and
 // flies back home otherwise.
-class SampleCard : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class SampleCard : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler {
  public:
   RectTransform* table = nullptr;  // the layer dragged cards move in
   Slot* droppedOn = nullptr;
@@ -102,9 +105,11 @@ void SampleCard::OnEndDrag(PointerEventData&) {
   const Vector2 to = droppedOn ? Vector2{0, 0} : _homePosition;
   rt->SetParent(target, true);
   Tweener& tw = Tweener::Current();
-  tw.Value(sceneObject(), rt->anchoredPosition(), to, 0.25f, [rt](Vector2 p) { rt->SetAnchoredPosition(p); })
-      .SetEase(droppedOn ? Ease::OutBack : Ease::OutCubic);
-  tw.Value(sceneObject(), rt->localScale(), Vector3{1, 1, 1}, 0.25f, [rt](Vector3 s) { rt->SetLocalScale(s); });
+  tw.Value(sceneObject(), rt->anchoredPosition(), to, 0.25f, [rt](Vector2 p) {
+      rt->SetAnchoredPosition(p);
+    }).SetEase(droppedOn ? Ease::OutBack : Ease::OutCubic);
+  tw.Value(sceneObject(), rt->localScale(), Vector3{1, 1, 1}, 0.25f,
+           [rt](Vector3 s) { rt->SetLocalScale(s); });
 }
 
 // Fades a panel in and out with its canvas group.
@@ -113,14 +118,16 @@ void FadePanel(RectTransform* panel, bool show) {
   if (show) panel->sceneObject()->SetActive(true);
   group->blocksRaycasts = show;
   Tweener::Current()
-      .Value(panel->sceneObject(), group->alpha, show ? 1.0f : 0.0f, 0.35f, [group](float a) { group->alpha = a; })
+      .Value(panel->sceneObject(), group->alpha, show ? 1.0f : 0.0f, 0.35f,
+             [group](float a) { group->alpha = a; })
       .SetEase(show ? Ease::OutCirc : Ease::InCirc)
       .OnComplete([panel, show] {
         if (!show) panel->sceneObject()->SetActive(false);
       });
 }
 
-Button* MakeButton(RectTransform* parent, const std::string& text, Vector2 pos, Vector2 size, Color c) {
+Button* MakeButton(RectTransform* parent, const std::string& text, Vector2 pos, Vector2 size,
+                   Color c) {
   auto* rt = Box("Button", parent, pos, size);
   auto* img = Plate(rt, c, 14);
   img->shadow = true;
@@ -145,7 +152,8 @@ void BuildCards(RectTransform* canvas, RectTransform* table) {
     (void)img;
     slot->sceneObject()->AddComponent<Slot>();
     Label(slot, "<size=20>slot " + std::to_string(i + 1) + "</size>", 20, TextAnchor::LowerCenter,
-          Color(1, 1, 1, 0.5f))->raycastTarget = false;
+          Color(1, 1, 1, 0.5f))
+        ->raycastTarget = false;
   }
   auto* hand = Box("Hand", table, {0, -40}, {700, 200});
   for (int i = 0; i < 5; ++i) {
@@ -154,7 +162,8 @@ void BuildCards(RectTransform* canvas, RectTransform* table) {
     img->shadow = true;
     auto* face = Box("Face", card, {0, 0}, {100, 150});
     Plate(face, kColours[i], 10)->raycastTarget = false;
-    Label(face, "<b>" + std::to_string(i + 3) + "</b>", 64, TextAnchor::MiddleCenter)->raycastTarget = false;
+    Label(face, "<b>" + std::to_string(i + 3) + "</b>", 64, TextAnchor::MiddleCenter)
+        ->raycastTarget = false;
     card->sceneObject()->AddComponent<SampleCard>()->table = table;
   }
   (void)canvas;
@@ -180,8 +189,9 @@ RectTransform* BuildSideBar(RectTransform* canvas) {
   for (int i = 0; i < 20; ++i) {
     auto* item = Box("Row", content, {0, 0}, {0, 44});
     Plate(item, i % 2 ? Color(1, 1, 1, 0.10f) : Color(1, 1, 1, 0.18f), 8)->raycastTarget = false;
-    Label(item, "  Row " + std::to_string(i + 1) + "  <color=#ffd34d>" + std::to_string((i + 1) * 50) +
-                    "</color>",
+    Label(item,
+          "  Row " + std::to_string(i + 1) + "  <color=#ffd34d>" + std::to_string((i + 1) * 50) +
+              "</color>",
           22, TextAnchor::MiddleLeft);
   }
   auto* scroll = view->sceneObject()->AddComponent<ScrollRect>();
@@ -193,7 +203,8 @@ RectTransform* BuildSideBar(RectTransform* canvas) {
   field->characterLimit = 16;
   field->textComponent = Label(fieldRt, "", 24, TextAnchor::MiddleLeft, Color::Hex(0x1b1b1b));
   field->textComponent->sceneObject()->GetComponent<RectTransform>()->Stretch({12, 0}, {12, 0});
-  field->placeholder = Label(fieldRt, "Type a name", 24, TextAnchor::MiddleLeft, Color(0, 0, 0, 0.4f));
+  field->placeholder =
+      Label(fieldRt, "Type a name", 24, TextAnchor::MiddleLeft, Color(0, 0, 0, 0.4f));
   field->placeholder->sceneObject()->GetComponent<RectTransform>()->Stretch({12, 0}, {12, 0});
   return side;
 }

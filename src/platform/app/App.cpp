@@ -19,7 +19,11 @@ std::uint64_t SeedOf(const AppOptions& o) {
 }  // namespace
 
 App::App(AppOptions options)
-    : _options(std::move(options)), runtime(SeedOf(_options)), loop(*runtime, *scenes), tweens(loop), ui(loop) {
+    : _options(std::move(options)),
+      runtime(SeedOf(_options)),
+      loop(*runtime, *scenes),
+      tweens(loop),
+      ui(loop) {
   auto& app = scenes->application();
   app.screenWidth = _options.width;
   app.screenHeight = _options.height;
@@ -87,7 +91,8 @@ int App::Run() {
   using Clock = std::chrono::steady_clock;
   auto& app = scenes->application();
   auto last = Clock::now();
-  for (int frame = 0; !app.quitRequested && (_options.frames < 0 || frame < _options.frames); ++frame) {
+  for (int frame = 0; !app.quitRequested && (_options.frames < 0 || frame < _options.frames);
+       ++frame) {
     const double target = loop.frameTime();
     if (_options.headless) {
       Frame(target);

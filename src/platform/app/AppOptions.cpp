@@ -30,7 +30,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
       o.help = true;
     } else if (arg == "--frames") {
       auto v = value();
-      if (!v || !ParseNumber(*v, o.frames, 0, 100000000)) return error = "--frames needs a count", std::nullopt;
+      if (!v || !ParseNumber(*v, o.frames, 0, 100000000))
+        return error = "--frames needs a count", std::nullopt;
     } else if (arg == "--screenshot") {
       auto v = value();
       if (!v || v->empty()) return error = "--screenshot needs a file name", std::nullopt;
@@ -44,7 +45,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
       }
     } else if (arg == "--seed") {
       auto v = value();
-      if (!v || !ParseNumber<std::uint64_t>(*v, o.seed, 0, UINT64_MAX)) return error = "--seed needs a number", std::nullopt;
+      if (!v || !ParseNumber<std::uint64_t>(*v, o.seed, 0, UINT64_MAX))
+        return error = "--seed needs a number", std::nullopt;
     } else {
       error = "unknown option " + std::string(arg);
       return std::nullopt;

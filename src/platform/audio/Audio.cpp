@@ -29,7 +29,9 @@ bool SafeName(const std::string& name) {
   });
 }
 
-int ToMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
+int ToMixVolume(float v) {
+  return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME);
+}
 
 class SdlMixerAudio : public Audio {
  public:
@@ -47,7 +49,8 @@ class SdlMixerAudio : public Audio {
     Mix_Chunk* chunk = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
     if (!chunk) {
       if (_missing.insert(name).second) {
-        Log::Warning("audio: no clip '" + name + "'" + (path.empty() ? "" : std::string(": ") + Mix_GetError()));
+        Log::Warning("audio: no clip '" + name + "'" +
+                     (path.empty() ? "" : std::string(": ") + Mix_GetError()));
       }
       return nullptr;
     }
@@ -77,7 +80,8 @@ class SdlMixerAudio : public Audio {
     if (!clip) return;
     _music = clip;
     _musicBaseVolume = volume;
-    _musicChannel = Mix_PlayChannel(kMusicChannel, static_cast<Mix_Chunk*>(clip->chunk), loop ? -1 : 0);
+    _musicChannel =
+        Mix_PlayChannel(kMusicChannel, static_cast<Mix_Chunk*>(clip->chunk), loop ? -1 : 0);
     ApplyMusicVolume();
   }
 
@@ -122,7 +126,9 @@ class SdlMixerAudio : public Audio {
 
 }  // namespace
 
-Audio& Audio::Current() { return *Slot(); }
+Audio& Audio::Current() {
+  return *Slot();
+}
 
 void Audio::Install(std::unique_ptr<Audio> audio) {
   Slot() = audio ? std::move(audio) : std::make_unique<NullAudio>();
@@ -151,7 +157,8 @@ std::string Audio::FindClipFile(const std::string& relative) {
   std::size_t start = 0;
   while (start <= relative.size()) {
     std::size_t slash = relative.find('/', start);
-    std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string part =
+        relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (!SafeName(part)) return {};
     rel /= part;
     if (slash == std::string::npos) break;
@@ -179,6 +186,8 @@ void NullAudio::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float) {
   if (clip && !effectsMuted) ++played[clip->name];
 }
 
-void NullAudio::PlayMusic(const std::shared_ptr<AudioClip>& clip, float, bool) { _music = clip; }
+void NullAudio::PlayMusic(const std::shared_ptr<AudioClip>& clip, float, bool) {
+  _music = clip;
+}
 
 }  // namespace platform

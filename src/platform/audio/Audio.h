@@ -9,7 +9,7 @@ namespace platform {
 // A loaded sound; shared by everyone who plays it.
 struct AudioClip {
   std::string name;
-  float length = 0;  // seconds, 0 when unknown
+  float length = 0;       // seconds, 0 when unknown
   void* chunk = nullptr;  // the backend's own data
 };
 
@@ -34,7 +34,8 @@ class Audio {
   // An effect by name from FX/.
   std::shared_ptr<AudioClip> Load(const std::string& name) { return LoadPath("FX/" + name); }
   virtual void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volume = 1) = 0;
-  virtual void PlayMusic(const std::shared_ptr<AudioClip>& clip, float volume = 1, bool loop = true) = 0;
+  virtual void PlayMusic(const std::shared_ptr<AudioClip>& clip, float volume = 1,
+                         bool loop = true) = 0;
   virtual void StopMusic() = 0;
   // Ends every effect that is still sounding (music goes on).
   virtual void StopEffects() = 0;

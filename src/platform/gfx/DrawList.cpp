@@ -6,11 +6,15 @@
 namespace platform {
 
 namespace {
-std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255)); }
+std::uint8_t Channel(float v) {
+  return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255));
+}
 int CornerSegments(float radiusPixels) {
   return std::clamp(static_cast<int>(radiusPixels / 2), 3, 12);
 }
-float ScaleOf(const Affine& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); }
+float ScaleOf(const Affine& m) {
+  return std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+}
 }  // namespace
 
 void DrawList::Clear() {
@@ -46,7 +50,8 @@ DrawBatch& DrawList::BatchFor(TextureId texture) {
 
 int DrawList::AddVertex(const Affine& m, Vector2 local, Color c, Vector2 uv) {
   Vector2 p = m.Apply(local);
-  _vertices.push_back({p.x, p.y, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a), uv.x, uv.y});
+  _vertices.push_back(
+      {p.x, p.y, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a), uv.x, uv.y});
   return static_cast<int>(_vertices.size() - 1);
 }
 

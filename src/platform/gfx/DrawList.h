@@ -42,8 +42,7 @@ class DrawList {
   void PopClip();
 
   // Quad of local rect `r` (y up in local space) mapped by `m`; uv in texture coordinates 0..1.
-  void Quad(const Affine& m, Rect r, Color color, TextureId texture = 0,
-            Rect uv = {0, 0, 1, 1});
+  void Quad(const Affine& m, Rect r, Color color, TextureId texture = 0, Rect uv = {0, 0, 1, 1});
   // Vertical gradient: `top` colour at the top edge, `bottom` at the bottom.
   void Gradient(const Affine& m, Rect r, Color top, Color bottom);
   // Rounded rectangle tessellated as a fan; radius is clamped to half the shorter side.
@@ -52,9 +51,9 @@ class DrawList {
   void Shadow(const Affine& m, Rect r, float radius, float spread, Color color);
   void Ellipse(const Affine& m, Rect r, Color color);
   // Nine-slice: corners keep their size (border in local units, uvBorder in texture 0..1).
-  void NineSlice(const Affine& m, Rect r, Color color, TextureId texture, Rect uv,
-                 float left, float bottom, float right, float top, float uvLeft,
-                 float uvBottom, float uvRight, float uvTop);
+  void NineSlice(const Affine& m, Rect r, Color color, TextureId texture, Rect uv, float left,
+                 float bottom, float right, float top, float uvLeft, float uvBottom, float uvRight,
+                 float uvTop);
 
   const std::vector<DrawVertex>& vertices() const { return _vertices; }
   const std::vector<int>& indices() const { return _indices; }

@@ -110,7 +110,8 @@ void Renderer::Draw(const DrawList& list, const TextureStore& store) {
       SDL_RenderSetClipRect(_renderer, nullptr);
     }
     SDL_RenderGeometry(_renderer, texture, vertices, vertexCount,
-                       list.indices().data() + batch.firstIndex, static_cast<int>(batch.indexCount));
+                       list.indices().data() + batch.firstIndex,
+                       static_cast<int>(batch.indexCount));
     ++_drawCalls;
   }
   SDL_RenderSetClipRect(_renderer, nullptr);

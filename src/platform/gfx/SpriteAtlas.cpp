@@ -19,8 +19,9 @@ void SpriteAtlas::Add(std::string name, PixelImage image, float borderLeft, floa
 void SpriteAtlas::Build() {
   if (_waiting.empty()) return;
   // Tallest first packs shelves tightly.
-  std::stable_sort(_waiting.begin(), _waiting.end(),
-                   [](const Waiting& a, const Waiting& b) { return a.image.height > b.image.height; });
+  std::stable_sort(_waiting.begin(), _waiting.end(), [](const Waiting& a, const Waiting& b) {
+    return a.image.height > b.image.height;
+  });
   std::vector<PixelImage> pages;
   std::vector<std::pair<std::size_t, Rect>> placed;  // waiting index -> pixel rect, page in x
   std::vector<std::size_t> pageOf(_waiting.size());

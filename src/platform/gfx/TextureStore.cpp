@@ -18,8 +18,8 @@ TextureStore& TextureStore::Shared() {
 }
 
 TextureId TextureStore::Add(PixelImage image) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32,
-                                                  SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return 0;
   for (int y = 0; y < image.height; ++y) {
     std::memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,

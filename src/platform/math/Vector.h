@@ -29,7 +29,7 @@ struct Vector3 {
   constexpr Vector3() = default;
   constexpr Vector3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
   constexpr Vector3(Vector2 v) : x(v.x), y(v.y), z(0) {}  // NOLINT: widening like the engine's
-  constexpr operator Vector2() const { return {x, y}; }    // NOLINT
+  constexpr operator Vector2() const { return {x, y}; }   // NOLINT
   constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
   constexpr Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
   constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
@@ -74,8 +74,12 @@ struct Rect {
   constexpr bool operator==(const Rect&) const = default;
 };
 
-constexpr float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+constexpr float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+constexpr float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 // Critically damped smoothing of `current` towards `target`, keeping `velocity` between calls;
 // reaches the target in about `smoothTime` seconds without overshoot.

@@ -80,7 +80,8 @@ void Component::RemoveTimerIfOnce(std::uint64_t key, double repeatRate) {
 }
 
 void Component::Invoke(const std::string& method, double delay) {
-  ScheduleTimer(_nextKey++, method, delay, [this, method] { CallMethod(method); }, 0);
+  ScheduleTimer(
+      _nextKey++, method, delay, [this, method] { CallMethod(method); }, 0);
 }
 
 void Component::Invoke(const std::string& method, double delay, std::function<void()> fn) {
@@ -89,8 +90,9 @@ void Component::Invoke(const std::string& method, double delay, std::function<vo
 }
 
 void Component::InvokeRepeating(const std::string& method, double delay, double rate) {
-  ScheduleTimer(_nextKey++, method, delay, [this, method] { CallMethod(method); },
-                std::max(rate, kMinimumRepeatRate));
+  ScheduleTimer(
+      _nextKey++, method, delay, [this, method] { CallMethod(method); },
+      std::max(rate, kMinimumRepeatRate));
 }
 
 void Component::InvokeDelayed(double delay, std::function<void()> fn) {

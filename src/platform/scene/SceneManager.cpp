@@ -18,7 +18,9 @@ SceneManager::SceneManager() : _persistent(std::make_unique<Scene>(kPersistentSc
   _persistent->_loaded = true;
 }
 
-SceneManager::~SceneManager() { Shutdown(); }
+SceneManager::~SceneManager() {
+  Shutdown();
+}
 
 SceneManager& SceneManager::Current() {
   if (!g_current) {
@@ -28,9 +30,13 @@ SceneManager& SceneManager::Current() {
   return *g_current;
 }
 
-SceneManager* SceneManager::TryCurrent() { return g_current; }
+SceneManager* SceneManager::TryCurrent() {
+  return g_current;
+}
 
-SceneManager* SceneManager::Install(SceneManager* manager) { return std::exchange(g_current, manager); }
+SceneManager* SceneManager::Install(SceneManager* manager) {
+  return std::exchange(g_current, manager);
+}
 
 long SceneManager::FrameCount() const {
   Runtime* rt = Runtime::TryCurrent();
@@ -107,7 +113,8 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
     return nullptr;
   }
   auto op = std::make_shared<AsyncOperation>();
-  _pending.push_back({false, name, LoadSceneMode::Additive, FrameCount(), op, std::move(onComplete)});
+  _pending.push_back(
+      {false, name, LoadSceneMode::Additive, FrameCount(), op, std::move(onComplete)});
   return op;
 }
 
@@ -145,7 +152,9 @@ Scene& SceneManager::EnsureActiveScene() {
   return *_active;
 }
 
-Scene* SceneManager::TargetSceneForRoots() { return _building ? _building : &EnsureActiveScene(); }
+Scene* SceneManager::TargetSceneForRoots() {
+  return _building ? _building : &EnsureActiveScene();
+}
 
 SceneObject* SceneManager::CreateObject(std::string name, SceneObject* parent) {
   if (parent && parent->isDestroyed()) parent = nullptr;
@@ -411,7 +420,9 @@ std::uint64_t SceneManager::AddFrameWaiter(std::coroutine_handle<> h, NextFrame*
   return seq;
 }
 
-bool SceneManager::RemoveFrameWaiter(std::uint64_t seq) { return _frameWaiters.erase(seq) != 0; }
+bool SceneManager::RemoveFrameWaiter(std::uint64_t seq) {
+  return _frameWaiters.erase(seq) != 0;
+}
 
 void SceneManager::ResumeFrameWaiters() {
   // Waits begun in this frame (also by the routines resumed here) go on to the next one.
@@ -443,8 +454,8 @@ void NextFrame::await_suspend(std::coroutine_handle<> h) {
       if (!manager.RemoveFrameWaiter(seq)) return;  // already resumed
       _cancelled = true;
       // Resumed from the scheduler, never from inside the Cancel() call that got here.
-      Runtime::Current().scheduler.After(0, [h] { h.resume(); }, TimeBase::Unscaled,
-                                         [h] { h.resume(); });
+      Runtime::Current().scheduler.After(
+          0, [h] { h.resume(); }, TimeBase::Unscaled, [h] { h.resume(); });
     });
   }
 }
@@ -456,16 +467,26 @@ void NextFrame::await_resume() {
 
 // --- application facade -------------------------------------------------------------------
 
-void Application::Quit() { SceneManager::Current().application().quitRequested = true; }
-bool Application::isQuitRequested() { return SceneManager::Current().application().quitRequested; }
+void Application::Quit() {
+  SceneManager::Current().application().quitRequested = true;
+}
+bool Application::isQuitRequested() {
+  return SceneManager::Current().application().quitRequested;
+}
 void Application::SetTargetFrameRate(int fps) {
   SceneManager::Current().application().targetFrameRate = fps;
 }
-int Application::targetFrameRate() { return SceneManager::Current().application().targetFrameRate; }
+int Application::targetFrameRate() {
+  return SceneManager::Current().application().targetFrameRate;
+}
 void Application::SetNeverSleep(bool neverSleep) {
   SceneManager::Current().application().neverSleep = neverSleep;
 }
-bool Application::isPaused() { return SceneManager::Current().application().paused; }
-bool Application::isFocused() { return SceneManager::Current().application().focused; }
+bool Application::isPaused() {
+  return SceneManager::Current().application().paused;
+}
+bool Application::isFocused() {
+  return SceneManager::Current().application().focused;
+}
 
 }  // namespace platform

@@ -15,7 +15,9 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
 SceneObject::SceneObject(SceneManager& manager, std::string name)
     : _manager(manager), _name(std::move(name)) {}
 
-SceneObject::~SceneObject() { _life->alive = false; }
+SceneObject::~SceneObject() {
+  _life->alive = false;
+}
 
 SceneObject* SceneObject::GetChild(std::size_t index) const {
   return index < _children.size() ? _children[index].get() : nullptr;
@@ -93,7 +95,9 @@ void SceneObject::SetSiblingIndex(std::size_t index) {
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
 }
 
-void SceneObject::SetAsLastSibling() { SetSiblingIndex(Siblings().size() - 1); }
+void SceneObject::SetAsLastSibling() {
+  SetSiblingIndex(Siblings().size() - 1);
+}
 
 void SceneObject::SetSceneRecursive(Scene* scene) {
   _scene = scene;

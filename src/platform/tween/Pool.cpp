@@ -73,11 +73,13 @@ void ObjectPool::Prewarm(int count) {
 }
 
 std::size_t ObjectPool::activeCount() const {
-  return static_cast<std::size_t>(std::count_if(_active.begin(), _active.end(), [](auto& h) { return bool(h); }));
+  return static_cast<std::size_t>(
+      std::count_if(_active.begin(), _active.end(), [](auto& h) { return bool(h); }));
 }
 
 std::size_t ObjectPool::restingCount() const {
-  return static_cast<std::size_t>(std::count_if(_resting.begin(), _resting.end(), [](auto& h) { return bool(h); }));
+  return static_cast<std::size_t>(
+      std::count_if(_resting.begin(), _resting.end(), [](auto& h) { return bool(h); }));
 }
 
 bool ObjectPool::IsSpawned(const RectTransform* item) const {

@@ -23,7 +23,6 @@ TweenTarget::TweenTarget(const Component* c) : TweenTarget(c ? c->sceneObject() 
 
 // --- TweenRef -----------------------------------------------------------------------------
 
-
 TweenRef& TweenRef::SetEase(Ease ease) {
   if (auto* t = _owner ? _owner->Find(_id) : nullptr) t->ease = ease;
   return *this;
@@ -51,7 +50,9 @@ TweenRef& TweenRef::OnComplete(std::function<void()> fn) {
   if (auto* t = _owner ? _owner->Find(_id) : nullptr) t->onComplete = std::move(fn);
   return *this;
 }
-bool TweenRef::IsActive() const { return _owner && _owner->Find(_id) != nullptr; }
+bool TweenRef::IsActive() const {
+  return _owner && _owner->Find(_id) != nullptr;
+}
 void TweenRef::Cancel() {
   if (_owner) _owner->Cancel(_id);
 }
@@ -77,7 +78,9 @@ Tweener& Tweener::Current() {
   return *g_tweener;
 }
 
-Tweener* Tweener::TryCurrent() { return g_tweener; }
+Tweener* Tweener::TryCurrent() {
+  return g_tweener;
+}
 
 TweenRef Tweener::Add(TweenTarget target, float duration, Apply apply) {
   auto t = std::make_unique<Tween>();

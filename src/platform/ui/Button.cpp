@@ -39,10 +39,18 @@ Button::State Button::state() const {
 void Button::ApplyState() {
   if (!targetGraphic) return;
   switch (state()) {
-    case State::Normal: targetGraphic->color = normalColor; break;
-    case State::Highlighted: targetGraphic->color = highlightedColor; break;
-    case State::Pressed: targetGraphic->color = pressedColor; break;
-    case State::Disabled: targetGraphic->color = disabledColor; break;
+    case State::Normal:
+      targetGraphic->color = normalColor;
+      break;
+    case State::Highlighted:
+      targetGraphic->color = highlightedColor;
+      break;
+    case State::Pressed:
+      targetGraphic->color = pressedColor;
+      break;
+    case State::Disabled:
+      targetGraphic->color = disabledColor;
+      break;
   }
 }
 

@@ -13,12 +13,24 @@ void Send(SceneObject* target, F&& call) {
 }
 }  // namespace
 
-void EventSystem::InjectPointerDown(Vector2 p, int id) { _queue.push_back(Down{p, id}); }
-void EventSystem::InjectPointerMove(Vector2 p, int id) { _queue.push_back(Move{p, id}); }
-void EventSystem::InjectPointerUp(Vector2 p, int id) { _queue.push_back(Up{p, id}); }
-void EventSystem::InjectScroll(Vector2 p, Vector2 delta) { _queue.push_back(Scroll{p, delta}); }
-void EventSystem::InjectKey(Key key) { _queue.push_back(KeyPress{key}); }
-void EventSystem::InjectText(std::string utf8) { _queue.push_back(TextIn{std::move(utf8)}); }
+void EventSystem::InjectPointerDown(Vector2 p, int id) {
+  _queue.push_back(Down{p, id});
+}
+void EventSystem::InjectPointerMove(Vector2 p, int id) {
+  _queue.push_back(Move{p, id});
+}
+void EventSystem::InjectPointerUp(Vector2 p, int id) {
+  _queue.push_back(Up{p, id});
+}
+void EventSystem::InjectScroll(Vector2 p, Vector2 delta) {
+  _queue.push_back(Scroll{p, delta});
+}
+void EventSystem::InjectKey(Key key) {
+  _queue.push_back(KeyPress{key});
+}
+void EventSystem::InjectText(std::string utf8) {
+  _queue.push_back(TextIn{std::move(utf8)});
+}
 
 void EventSystem::InjectClick(Vector2 p) {
   InjectPointerMove(p);
@@ -30,7 +42,8 @@ void EventSystem::InjectDrag(Vector2 from, Vector2 to, int steps) {
   steps = std::max(steps, 1);
   InjectPointerMove(from);
   InjectPointerDown(from);
-  for (int i = 1; i <= steps; ++i) InjectPointerMove(Vector2::Lerp(from, to, static_cast<float>(i) / steps));
+  for (int i = 1; i <= steps; ++i)
+    InjectPointerMove(Vector2::Lerp(from, to, static_cast<float>(i) / steps));
   InjectPointerUp(to);
 }
 
@@ -41,12 +54,18 @@ void EventSystem::Process() {
     std::visit(
         [this](auto& e) {
           using T = std::decay_t<decltype(e)>;
-          if constexpr (std::is_same_v<T, Down>) OnDown(e.p, e.id);
-          else if constexpr (std::is_same_v<T, Move>) OnMove(e.p, e.id);
-          else if constexpr (std::is_same_v<T, Up>) OnUp(e.p, e.id);
-          else if constexpr (std::is_same_v<T, Scroll>) OnScroll(e.p, e.delta);
-          else if constexpr (std::is_same_v<T, KeyPress>) OnKey(e.key);
-          else OnText(e.text);
+          if constexpr (std::is_same_v<T, Down>)
+            OnDown(e.p, e.id);
+          else if constexpr (std::is_same_v<T, Move>)
+            OnMove(e.p, e.id);
+          else if constexpr (std::is_same_v<T, Up>)
+            OnUp(e.p, e.id);
+          else if constexpr (std::is_same_v<T, Scroll>)
+            OnScroll(e.p, e.delta);
+          else if constexpr (std::is_same_v<T, KeyPress>)
+            OnKey(e.key);
+          else
+            OnText(e.text);
         },
         item);
   }
@@ -60,7 +79,9 @@ SceneObject* EventSystem::HitObject(Vector2 p) const {
 void EventSystem::UpdateHover(SceneObject* hit) {
   std::vector<SceneObject*> chain;
   for (SceneObject* o = hit; o; o = o->parent()) chain.push_back(o);
-  auto inChain = [&](SceneObject* o) { return std::find(chain.begin(), chain.end(), o) != chain.end(); };
+  auto inChain = [&](SceneObject* o) {
+    return std::find(chain.begin(), chain.end(), o) != chain.end();
+  };
   auto old = std::move(_hovered);
   _hovered.clear();
   for (auto& h : old) {
@@ -87,8 +108,7 @@ void EventSystem::OnMove(Vector2 p, int id) {
   UpdateHover(hit);
   if (!_pressed) return;
   SceneObject* drag = _pointer.pointerDrag.get();
-  if (drag && !_pointer.dragging &&
-      Vector2::Distance(p, _pointer.pressPosition) >= dragThreshold) {
+  if (drag && !_pointer.dragging && Vector2::Distance(p, _pointer.pressPosition) >= dragThreshold) {
     _pointer.eligibleForClick = false;
     Send<IBeginDragHandler>(drag, [&](auto& x) { x.OnBeginDrag(_pointer); });
     // The handler refuses by clearing pointerDrag; then no drag starts.

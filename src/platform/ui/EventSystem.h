@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "platform/Event.h"
-
 #include "platform/scene/Handle.h"
 #include "platform/ui/PointerEvents.h"
 
@@ -57,12 +56,28 @@ class EventSystem {
   void BeginFrame() { _keysDown.clear(); }
 
  private:
-  struct Down { Vector2 p; int id; };
-  struct Move { Vector2 p; int id; };
-  struct Up { Vector2 p; int id; };
-  struct Scroll { Vector2 p; Vector2 delta; };
-  struct KeyPress { Key key; };
-  struct TextIn { std::string text; };
+  struct Down {
+    Vector2 p;
+    int id;
+  };
+  struct Move {
+    Vector2 p;
+    int id;
+  };
+  struct Up {
+    Vector2 p;
+    int id;
+  };
+  struct Scroll {
+    Vector2 p;
+    Vector2 delta;
+  };
+  struct KeyPress {
+    Key key;
+  };
+  struct TextIn {
+    std::string text;
+  };
   using Item = std::variant<Down, Move, Up, Scroll, KeyPress, TextIn>;
 
   void OnDown(Vector2 p, int id);

@@ -44,8 +44,8 @@ void Image::Paint(PaintContext& ctx) {
     const float ph = sprite->size.y > 0 ? sprite->uv.height / sprite->size.y : 0;
     ctx.list.NineSlice(ctx.toScreen, r, c, sprite->texture, sprite->uv, sprite->borderLeft,
                        sprite->borderBottom, sprite->borderRight, sprite->borderTop,
-                       sprite->borderLeft * pw, sprite->borderBottom * ph,
-                       sprite->borderRight * pw, sprite->borderTop * ph);
+                       sprite->borderLeft * pw, sprite->borderBottom * ph, sprite->borderRight * pw,
+                       sprite->borderTop * ph);
     return;
   }
   if (preserveAspect && sprite->size.x > 0 && sprite->size.y > 0) {

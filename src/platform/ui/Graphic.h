@@ -10,9 +10,9 @@ namespace platform {
 // Everything a graphic needs to draw itself this frame.
 struct PaintContext {
   DrawList& list;
-  Affine toScreen;    // this graphic's local space -> screen pixels (y down)
-  float alpha;        // product of the canvas groups above
-  float pixelScale;   // screen pixels per local unit (for crisp text)
+  Affine toScreen;   // this graphic's local space -> screen pixels (y down)
+  float alpha;       // product of the canvas groups above
+  float pixelScale;  // screen pixels per local unit (for crisp text)
 };
 
 // Something drawn in a RectTransform's rectangle, with a colour and, when raycastTarget is on,

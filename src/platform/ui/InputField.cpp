@@ -28,8 +28,12 @@ std::string CutToCodePoints(const std::string& s, std::size_t limit) {
 }
 }  // namespace
 
-TextInputPort& TextInputPort::Current() { return *g_port; }
-void TextInputPort::Install(TextInputPort* port) { g_port = port ? port : &g_defaultPort; }
+TextInputPort& TextInputPort::Current() {
+  return *g_port;
+}
+void TextInputPort::Install(TextInputPort* port) {
+  g_port = port ? port : &g_defaultPort;
+}
 
 void InputField::SetText(std::string value) {
   if (characterLimit > 0) value = CutToCodePoints(value, static_cast<std::size_t>(characterLimit));
@@ -64,7 +68,9 @@ void InputField::OnPointerClick(PointerEventData& e) {
   ActivateInputField();
 }
 
-void InputField::OnDeselect() { DeactivateInputField(); }
+void InputField::OnDeselect() {
+  DeactivateInputField();
+}
 
 void InputField::OnTextInput(const std::string& utf8) {
   if (!_focused) return;
@@ -95,8 +101,11 @@ void InputField::OnKey(Key key) {
       onSubmit.Invoke(submitted);
       return;
     }
-    case Key::Escape: DeactivateInputField(); return;
-    default: return;
+    case Key::Escape:
+      DeactivateInputField();
+      return;
+    default:
+      return;
   }
 }
 

@@ -7,7 +7,9 @@
 namespace platform {
 
 namespace {
-float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+float Axis(Vector2 v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
 
 LayoutElement* ElementOf(RectTransform& rt) {
   auto* e = rt.GetComponent<LayoutElement>();
@@ -83,7 +85,8 @@ float LinearLayoutGroup::Preferred(RectTransform& self, int axis) {
     float size = std::max(MinSize(*c, axis), PreferredSize(*c, axis));
     total = axis == _axis ? total + size : std::max(total, size);
   }
-  if (axis == _axis && !children.empty()) total += spacing * static_cast<float>(children.size() - 1);
+  if (axis == _axis && !children.empty())
+    total += spacing * static_cast<float>(children.size() - 1);
   return total + pad;
 }
 
@@ -100,8 +103,9 @@ void LinearLayoutGroup::Arrange(RectTransform& self) {
   std::vector<float> main(children.size());
   float used = 0, flexTotal = 0;
   for (std::size_t i = 0; i < children.size(); ++i) {
-    main[i] = control[_axis] ? std::max(MinSize(*children[i], _axis), PreferredSize(*children[i], _axis))
-                             : Axis(children[i]->size(), _axis);
+    main[i] = control[_axis]
+                  ? std::max(MinSize(*children[i], _axis), PreferredSize(*children[i], _axis))
+                  : Axis(children[i]->size(), _axis);
     used += main[i];
     float flex = FlexibleSize(*children[i], _axis);
     if (expand[_axis]) flex = std::max(flex, 1.0f);
@@ -121,12 +125,15 @@ void LinearLayoutGroup::Arrange(RectTransform& self) {
     const float gap = extra / static_cast<float>(children.size());
     float pos = (_axis == 0 ? padding.left : padding.top) + gap / 2;
     for (std::size_t i = 0; i < children.size(); ++i) {
-      float crossSize = control[cross] ? (expand[cross] ? avail[cross] : PreferredSize(*children[i], cross))
-                                       : Axis(children[i]->size(), cross);
+      float crossSize = control[cross]
+                            ? (expand[cross] ? avail[cross] : PreferredSize(*children[i], cross))
+                            : Axis(children[i]->size(), cross);
       float crossPos = (cross == 0 ? padding.left : padding.top) +
                        (avail[cross] - crossSize) * AlignFraction(childAlignment, cross);
-      if (_axis == 0) Place(self, *children[i], pos, crossPos, main[i], crossSize);
-      else Place(self, *children[i], crossPos, pos, crossSize, main[i]);
+      if (_axis == 0)
+        Place(self, *children[i], pos, crossPos, main[i], crossSize);
+      else
+        Place(self, *children[i], crossPos, pos, crossSize, main[i]);
       pos += main[i] + spacing + gap;
     }
     return;
@@ -134,14 +141,17 @@ void LinearLayoutGroup::Arrange(RectTransform& self) {
   float pos = (_axis == 0 ? padding.left : padding.top) +
               std::max(0.0f, extra) * AlignFraction(childAlignment, _axis);
   for (std::size_t i = 0; i < children.size(); ++i) {
-    float crossSize = control[cross]
-                          ? (expand[cross] ? avail[cross]
-                                           : std::min(avail[cross], PreferredSize(*children[i], cross)))
-                          : Axis(children[i]->size(), cross);
+    float crossSize =
+        control[cross]
+            ? (expand[cross] ? avail[cross]
+                             : std::min(avail[cross], PreferredSize(*children[i], cross)))
+            : Axis(children[i]->size(), cross);
     float crossPos = (cross == 0 ? padding.left : padding.top) +
                      (avail[cross] - crossSize) * AlignFraction(childAlignment, cross);
-    if (_axis == 0) Place(self, *children[i], pos, crossPos, main[i], crossSize);
-    else Place(self, *children[i], crossPos, pos, crossSize, main[i]);
+    if (_axis == 0)
+      Place(self, *children[i], pos, crossPos, main[i], crossSize);
+    else
+      Place(self, *children[i], crossPos, pos, crossSize, main[i]);
     pos += main[i] + spacing;
   }
 }
@@ -181,8 +191,8 @@ void GridLayoutGroup::Arrange(RectTransform& self) {
                                      AlignFraction(childAlignment, 1);
   for (std::size_t i = 0; i < children.size(); ++i) {
     const int col = static_cast<int>(i) % cols, row = static_cast<int>(i) / cols;
-    Place(self, *children[i], x0 + col * (cellSize.x + spacing.x), y0 + row * (cellSize.y + spacing.y),
-          cellSize.x, cellSize.y);
+    Place(self, *children[i], x0 + col * (cellSize.x + spacing.x),
+          y0 + row * (cellSize.y + spacing.y), cellSize.x, cellSize.y);
   }
 }
 

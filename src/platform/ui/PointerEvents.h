@@ -16,9 +16,9 @@ struct PointerEventData {
   Vector2 delta;
   Vector2 pressPosition;
   Vector2 scrollDelta;
-  Handle<SceneObject> pointerEnter;   // hovered handler object
-  Handle<SceneObject> pointerPress;   // object that got the down
-  Handle<SceneObject> pointerDrag;    // object being dragged (null: none, or refused)
+  Handle<SceneObject> pointerEnter;  // hovered handler object
+  Handle<SceneObject> pointerPress;  // object that got the down
+  Handle<SceneObject> pointerDrag;   // object being dragged (null: none, or refused)
   Handle<SceneObject> rawPointerPress;
   Handle<SceneObject> pointerCurrentRaycast;  // topmost raycast target under the pointer
   bool dragging = false;

@@ -56,9 +56,13 @@ Vector2 RectTransform::AnchorReference() const {
   return {Lerp(amin.x, amax.x, _pivot.x), Lerp(amin.y, amax.y, _pivot.y)};
 }
 
-Vector2 RectTransform::localPosition() const { return AnchorReference() + _anchoredPosition; }
+Vector2 RectTransform::localPosition() const {
+  return AnchorReference() + _anchoredPosition;
+}
 
-void RectTransform::SetLocalPosition(Vector2 p) { _anchoredPosition = p - AnchorReference(); }
+void RectTransform::SetLocalPosition(Vector2 p) {
+  _anchoredPosition = p - AnchorReference();
+}
 
 Affine RectTransform::localToParent() const {
   return Affine::TRS(localPosition(), _rotation, {_localScale.x, _localScale.y});
@@ -86,7 +90,8 @@ std::array<Vector2, 4> RectTransform::GetWorldCorners() const {
 }
 
 bool RectTransform::SetParent(RectTransform* parent, bool worldPositionStays) {
-  if (!worldPositionStays) return sceneObject()->SetParent(parent ? parent->sceneObject() : nullptr);
+  if (!worldPositionStays)
+    return sceneObject()->SetParent(parent ? parent->sceneObject() : nullptr);
   const Affine world = localToWorld();
   if (!sceneObject()->SetParent(parent ? parent->sceneObject() : nullptr)) return false;
   const Affine parentWorld = localToWorld() * localToParent().Inverse();

@@ -16,16 +16,17 @@ std::string Lower(std::string_view s) {
 }
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '"' || s.front() == '\'')) s.remove_prefix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '"' || s.front() == '\''))
+    s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '"' || s.back() == '\'')) s.remove_suffix(1);
   return s;
 }
 
 std::optional<Color> NamedColor(const std::string& name) {
   static const std::pair<const char*, unsigned> kNames[] = {
-      {"white", 0xffffff},  {"black", 0x000000}, {"red", 0xff0000},    {"green", 0x00ff00},
-      {"blue", 0x0000ff},   {"yellow", 0xffff00}, {"orange", 0xffa500}, {"purple", 0xa020f0},
-      {"grey", 0x808080},   {"gray", 0x808080},  {"lightblue", 0xadd8e6}};
+      {"white", 0xffffff}, {"black", 0x000000},  {"red", 0xff0000},      {"green", 0x00ff00},
+      {"blue", 0x0000ff},  {"yellow", 0xffff00}, {"orange", 0xffa500},   {"purple", 0xa020f0},
+      {"grey", 0x808080},  {"gray", 0x808080},   {"lightblue", 0xadd8e6}};
   for (auto& [n, rgb] : kNames) {
     if (name == n) return Color::Hex(rgb);
   }
@@ -49,7 +50,8 @@ std::optional<float> ParseNumber(std::string_view value) {
   std::string v(Trim(value));
   float f = 0;
   auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
-  if (ec != std::errc() || ptr != v.data() + v.size() || !(f >= 0) || f > 10000) return std::nullopt;
+  if (ec != std::errc() || ptr != v.data() + v.size() || !(f >= 0) || f > 10000)
+    return std::nullopt;
   return f;
 }
 
@@ -140,10 +142,14 @@ struct Parser {
     }
     if (n == "align" && hasValue) {
       std::string v = Lower(Trim(value));
-      if (v == "left") pendingAlign = HorizontalAlign::Left;
-      else if (v == "center") pendingAlign = HorizontalAlign::Center;
-      else if (v == "right") pendingAlign = HorizontalAlign::Right;
-      else return false;
+      if (v == "left")
+        pendingAlign = HorizontalAlign::Left;
+      else if (v == "center")
+        pendingAlign = HorizontalAlign::Center;
+      else if (v == "right")
+        pendingAlign = HorizontalAlign::Right;
+      else
+        return false;
       return true;
     }
     return false;
@@ -184,7 +190,8 @@ std::vector<TextSpan> ParseRichText(std::string_view markup, float baseSize, Col
     }
     std::size_t close = markup.find('>', i);
     std::size_t nextOpen = markup.find('<', i + 1);
-    if (close == std::string_view::npos || (nextOpen != std::string_view::npos && nextOpen < close)) {
+    if (close == std::string_view::npos ||
+        (nextOpen != std::string_view::npos && nextOpen < close)) {
       ++i;
       continue;
     }

@@ -19,7 +19,7 @@ struct TextSpan {
   float size = 0;
   Color color;
   bool bold = false;
-  int sprite = -1;                     // index into the label's sprite list
+  int sprite = -1;                       // index into the label's sprite list
   std::optional<HorizontalAlign> align;  // set where an align tag starts a new paragraph style
 };
 

@@ -33,8 +33,10 @@ void ScrollRect::SetNormalizedPosition(Vector2 n) {
   if (!content || !view) return;
   Rect v = view->rect(), c = ContentBounds();
   Vector2 delta{0, 0};
-  if (float range = c.width - v.width; range > 0) delta.x = (v.x - std::clamp(n.x, 0.0f, 1.0f) * range) - c.x;
-  if (float range = c.height - v.height; range > 0) delta.y = (v.y - std::clamp(n.y, 0.0f, 1.0f) * range) - c.y;
+  if (float range = c.width - v.width; range > 0)
+    delta.x = (v.x - std::clamp(n.x, 0.0f, 1.0f) * range) - c.x;
+  if (float range = c.height - v.height; range > 0)
+    delta.y = (v.y - std::clamp(n.y, 0.0f, 1.0f) * range) - c.y;
   MoveBy(delta);
 }
 
@@ -45,7 +47,8 @@ void ScrollRect::MoveBy(Vector2 delta) {
   if (!vertical) delta.y = 0;
   Rect v = view->rect(), c = ContentBounds();
   // Clamp: the content may not leave a gap at either edge (smaller content stays at its start).
-  auto clamp = [](float d, float viewMin, float viewSize, float contentMin, float contentSize, bool topAligned) {
+  auto clamp = [](float d, float viewMin, float viewSize, float contentMin, float contentSize,
+                  bool topAligned) {
     float range = contentSize - viewSize;
     if (range <= 0) {
       // Pinned: left edge to the left, or top edge to the top.

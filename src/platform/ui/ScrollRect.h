@@ -9,8 +9,11 @@ namespace platform {
 // Scrolls `content` inside `viewport` (by default its own rectangle, which should carry a
 // RectMask) by dragging or the mouse wheel, clamped to the content's edges. Normalized
 // positions run 0..1: horizontal 0 shows the left edge, vertical 1 shows the top edge.
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler,
-                   public IEndDragHandler, public IScrollHandler {
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   RectTransform* content = nullptr;
   RectTransform* viewport = nullptr;
@@ -23,8 +26,12 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   void SetNormalizedPosition(Vector2 v);
   float horizontalNormalizedPosition() const { return normalizedPosition().x; }
   float verticalNormalizedPosition() const { return normalizedPosition().y; }
-  void SetHorizontalNormalizedPosition(float v) { SetNormalizedPosition({v, normalizedPosition().y}); }
-  void SetVerticalNormalizedPosition(float v) { SetNormalizedPosition({normalizedPosition().x, v}); }
+  void SetHorizontalNormalizedPosition(float v) {
+    SetNormalizedPosition({v, normalizedPosition().y});
+  }
+  void SetVerticalNormalizedPosition(float v) {
+    SetNormalizedPosition({normalizedPosition().x, v});
+  }
 
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;

@@ -7,8 +7,12 @@
 namespace platform {
 
 namespace {
-int PixelSize(float size, float scale) { return std::max(1, static_cast<int>(std::lround(size * scale))); }
-FontStyle StyleOf(const TextSpan& s) { return s.bold ? FontStyle::Bold : FontStyle::Regular; }
+int PixelSize(float size, float scale) {
+  return std::max(1, static_cast<int>(std::lround(size * scale)));
+}
+FontStyle StyleOf(const TextSpan& s) {
+  return s.bold ? FontStyle::Bold : FontStyle::Regular;
+}
 
 float Width(const TextSpan& span, std::string_view text, float scale) {
   if (span.kind == TextSpan::Kind::Sprite) return span.size;
@@ -34,22 +38,22 @@ std::vector<TextLine> Text::Layout(float scale, std::vector<TextSpan>& spans) co
       if (i == all.size() || all[i] == '\n') {
         spans.push_back({TextSpan::Kind::Text, all.substr(start, i - start), fontSize, color, bold,
                          -1, std::nullopt});
-        if (i < all.size()) spans.push_back({TextSpan::Kind::LineBreak, {}, fontSize, color, bold, -1, std::nullopt});
+        if (i < all.size())
+          spans.push_back({TextSpan::Kind::LineBreak, {}, fontSize, color, bold, -1, std::nullopt});
         start = i + 1;
       }
     }
   }
   RectTransform* rt = rectTransform();
   const float maxWidth = wrap && rt ? rt->rect().width : std::numeric_limits<float>::infinity();
-  HorizontalAlign align = alignment == TextAnchor::UpperCenter ||
-                                  alignment == TextAnchor::MiddleCenter ||
-                                  alignment == TextAnchor::LowerCenter
-                              ? HorizontalAlign::Center
-                          : alignment == TextAnchor::UpperRight ||
-                                  alignment == TextAnchor::MiddleRight ||
-                                  alignment == TextAnchor::LowerRight
-                              ? HorizontalAlign::Right
-                              : HorizontalAlign::Left;
+  HorizontalAlign align =
+      alignment == TextAnchor::UpperCenter || alignment == TextAnchor::MiddleCenter ||
+              alignment == TextAnchor::LowerCenter
+          ? HorizontalAlign::Center
+      : alignment == TextAnchor::UpperRight || alignment == TextAnchor::MiddleRight ||
+              alignment == TextAnchor::LowerRight
+          ? HorizontalAlign::Right
+          : HorizontalAlign::Left;
   std::vector<TextLine> lines(1);
   lines.back().align = align;
   auto newLine = [&](const TextSpan& span) {
@@ -59,9 +63,10 @@ std::vector<TextLine> Text::Layout(float scale, std::vector<TextSpan>& spans) co
   };
   auto place = [&](const TextSpan& span, std::string_view word, float w) {
     TextLine& line = lines.back();
-    line.height = std::max(line.height, (span.kind == TextSpan::Kind::Sprite ? span.size * 1.2f
-                                                                              : LineHeightOf(span, scale)) *
-                                            lineSpacing);
+    line.height = std::max(
+        line.height,
+        (span.kind == TextSpan::Kind::Sprite ? span.size * 1.2f : LineHeightOf(span, scale)) *
+            lineSpacing);
     if (!line.pieces.empty() && line.pieces.back().span == &span) {
       line.pieces.back().text.append(word);
       line.pieces.back().width = Width(span, line.pieces.back().text, scale);
@@ -99,7 +104,11 @@ std::vector<TextLine> Text::Layout(float scale, std::vector<TextSpan>& spans) co
       place(span, word, w);
     }
   }
-  if (lines.back().height == 0) lines.back().height = LineHeightOf(TextSpan{TextSpan::Kind::Text, {}, fontSize, color, bold, -1, std::nullopt}, scale) * lineSpacing;
+  if (lines.back().height == 0)
+    lines.back().height =
+        LineHeightOf(TextSpan{TextSpan::Kind::Text, {}, fontSize, color, bold, -1, std::nullopt},
+                     scale) *
+        lineSpacing;
   return lines;
 }
 
@@ -146,9 +155,12 @@ void Text::Paint(PaintContext& ctx) {
       const TextSpan& span = *piece.span;
       Color c = span.color.WithAlpha(span.color.a * ctx.alpha);
       if (span.kind == TextSpan::Kind::Sprite) {
-        if (span.sprite < 0 || span.sprite >= static_cast<int>(sprites.size()) || !sprites[span.sprite]) continue;
+        if (span.sprite < 0 || span.sprite >= static_cast<int>(sprites.size()) ||
+            !sprites[span.sprite])
+          continue;
         const Sprite* s = sprites[span.sprite];
-        Rect box{x0 + piece.x, baselineTop - line.height + (line.height - span.size) / 2, span.size, span.size};
+        Rect box{x0 + piece.x, baselineTop - line.height + (line.height - span.size) / 2, span.size,
+                 span.size};
         ctx.list.Quad(ctx.toScreen, box, Color::white().WithAlpha(ctx.alpha), s->texture, s->uv);
         continue;
       }

@@ -15,7 +15,9 @@ namespace {
 UiSystem* g_ui = nullptr;
 
 // World (screen, y up) to screen pixels (y down).
-Affine Flip(float height) { return {1, 0, 0, -1, 0, height}; }
+Affine Flip(float height) {
+  return {1, 0, 0, -1, 0, height};
+}
 
 ClipRect ScreenBounds(const RectTransform& rt, float height) {
   auto corners = rt.GetWorldCorners();
@@ -24,14 +26,17 @@ ClipRect ScreenBounds(const RectTransform& rt, float height) {
     x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
   }
   int left = static_cast<int>(std::floor(x0)), right = static_cast<int>(std::ceil(x1));
-  int top = static_cast<int>(std::floor(height - y1)), bottom = static_cast<int>(std::ceil(height - y0));
+  int top = static_cast<int>(std::floor(height - y1)),
+      bottom = static_cast<int>(std::ceil(height - y0));
   return {left, top, right - left, bottom - top};
 }
 
 // Walks a canvas subtree in drawing order with the state groups and masks give.
 struct Walker {
   float screenHeight;
-  std::function<void(SceneObject&, float alpha, bool blocks, const std::vector<RectTransform*>& masks)> visit;
+  std::function<void(SceneObject&, float alpha, bool blocks,
+                     const std::vector<RectTransform*>& masks)>
+      visit;
   std::vector<RectTransform*> masks;
 
   void Walk(SceneObject& o, float alpha, bool blocks, bool interactable) {
@@ -45,14 +50,17 @@ struct Walker {
     bool masked = mask && mask->isActiveAndEnabled();
     if (masked) masks.push_back(o.GetComponent<RectTransform>());
     visit(o, alpha, blocks, masks);
-    for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), alpha, blocks, interactable);
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+      Walk(*o.GetChild(i), alpha, blocks, interactable);
     if (masked) masks.pop_back();
   }
 };
 }  // namespace
 
 UiSystem::UiSystem(FrameLoop& loop)
-    : _loop(loop), _events(std::make_unique<EventSystem>(*this)), _previous(std::exchange(g_ui, this)) {
+    : _loop(loop),
+      _events(std::make_unique<EventSystem>(*this)),
+      _previous(std::exchange(g_ui, this)) {
   _hooks += loop.input.Subscribe([this] {
     _events->BeginFrame();
     _events->Process();
@@ -73,9 +81,13 @@ UiSystem& UiSystem::Current() {
   return *g_ui;
 }
 
-UiSystem* UiSystem::TryCurrent() { return g_ui; }
+UiSystem* UiSystem::TryCurrent() {
+  return g_ui;
+}
 
-EventSystem& EventSystem::Current() { return UiSystem::Current().events(); }
+EventSystem& EventSystem::Current() {
+  return UiSystem::Current().events();
+}
 
 Vector2 UiSystem::screenSize() const {
   auto& app = _loop.scenes().application();
@@ -86,7 +98,9 @@ void UiSystem::Register(Canvas* c) {
   if (std::find(_canvases.begin(), _canvases.end(), c) == _canvases.end()) _canvases.push_back(c);
 }
 
-void UiSystem::Unregister(Canvas* c) { std::erase(_canvases, c); }
+void UiSystem::Unregister(Canvas* c) {
+  std::erase(_canvases, c);
+}
 
 std::vector<Canvas*> UiSystem::SortedCanvases() const {
   // A canvas inside another UI tree is drawn with that tree, in its place; only roots here.

@@ -11,7 +11,8 @@ using namespace platform;
 
 TEST(AppOptions, FlagsParseAndBadInputIsRefused) {
   std::string error;
-  const char* good[] = {"velmora", "--headless", "--frames", "60", "--screenshot", "s.png", "--size", "640x360"};
+  const char* good[] = {"velmora",      "--headless", "--frames", "60",
+                        "--screenshot", "s.png",      "--size",   "640x360"};
   auto o = ParseAppOptions(8, good, error);
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
@@ -19,8 +20,8 @@ TEST(AppOptions, FlagsParseAndBadInputIsRefused) {
   EXPECT_EQ(o->screenshot, "s.png");
   EXPECT_EQ(o->width, 640);
   const std::vector<std::vector<const char*>> bad = {
-      {"velmora", "--frames"}, {"velmora", "--frames", "-3"}, {"velmora", "--frames", "12x"},
-      {"velmora", "--size", "640"}, {"velmora", "--screenshot"}, {"velmora", "--wobble"}};
+      {"velmora", "--frames"},      {"velmora", "--frames", "-3"}, {"velmora", "--frames", "12x"},
+      {"velmora", "--size", "640"}, {"velmora", "--screenshot"},   {"velmora", "--wobble"}};
   for (auto& argv : bad) {
     SCOPED_TRACE(argv.back());
     error.clear();

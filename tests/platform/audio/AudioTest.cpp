@@ -12,7 +12,8 @@ TEST(Audio, NullBackendFindsClipsCountsPlaysAndRefusesPathsOutsideTheAssets) {
   auto tap = audio.Load("ButtonTap");
   ASSERT_NE(tap, nullptr) << "assets/FX/ButtonTap.wav is made by the effect generator";
   EXPECT_EQ(audio.Load("ButtonTap"), tap);  // cached
-  for (const char* bad : {"../CMakeLists.txt", "FX/../../README.md", "/etc/passwd", "", "Missing"}) {
+  for (const char* bad :
+       {"../CMakeLists.txt", "FX/../../README.md", "/etc/passwd", "", "Missing"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(audio.LoadPath(bad), nullptr);
   }

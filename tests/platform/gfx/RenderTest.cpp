@@ -13,7 +13,9 @@ using namespace platform;
 
 namespace {
 // Local space y up, screen y down: this maps a 100x100 local box at the origin to the screen.
-Affine ToScreen(float height) { return {1, 0, 0, -1, 0, height}; }
+Affine ToScreen(float height) {
+  return {1, 0, 0, -1, 0, height};
+}
 
 void ExpectColour(Color got, Color want) {
   EXPECT_NEAR(got.r, want.r, 0.05);
@@ -97,5 +99,5 @@ TEST(Renderer, TextAndAtlasSpritesDraw) {
   renderer->Clear(Color::black());
   renderer->Draw(list);
   ExpectColour(renderer->ReadPixel(150, 150), {0, 1, 0});  // stretched middle of the plate
-  ExpectColour(renderer->ReadPixel(1, 1), {0, 0, 0});       // its rounded corner stays small
+  ExpectColour(renderer->ReadPixel(1, 1), {0, 0, 0});      // its rounded corner stays small
 }

@@ -130,9 +130,8 @@ class Manager : public Component {
 TEST(Lifecycle, FirstSingletonWinsAndSurvivesSceneLoads) {
   ScopedEngine engine;
   Manager::starts = 0;
-  engine.scenes->RegisterScene("Boot", [](Scene&) {
-    SceneObject::Create("GameManager")->AddComponent<Manager>();
-  });
+  engine.scenes->RegisterScene(
+      "Boot", [](Scene&) { SceneObject::Create("GameManager")->AddComponent<Manager>(); });
   engine.scenes->RegisterScene("Other", [](Scene&) {});
   engine.scenes->LoadScene("Boot");
   Manager* first = Manager::instance.get();

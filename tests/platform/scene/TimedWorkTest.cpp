@@ -78,9 +78,8 @@ TEST(TimedWork, RepeatingCallsAndCancelByName) {
 
 TEST(TimedWork, RoutineStepsThroughWaitsAndFrames) {
   Fixture f;
-  auto handle = f.worker->StartRoutine("Steps", [w = f.worker](CancellationToken t) {
-    return w->Steps(t);
-  });
+  auto handle =
+      f.worker->StartRoutine("Steps", [w = f.worker](CancellationToken t) { return w->Steps(t); });
   EXPECT_EQ(f.worker->fired, 1);  // runs at once up to the first wait
   EXPECT_TRUE(f.worker->IsRoutineRunning("Steps"));
   f.Frames(8);  // 1.0 s
@@ -166,7 +165,8 @@ TEST(TimedWork, WorkScheduledInAwakeOfAFactoryBuiltSceneRuns) {
       Invoke("LoadLevel", 1.0, [] { SceneManager::Current().LoadSceneAsync("Next"); });
     }
   };
-  engine.scenes->RegisterScene("Boot", [](Scene&) { SceneObject::Create("b")->AddComponent<Boot>(); });
+  engine.scenes->RegisterScene("Boot",
+                               [](Scene&) { SceneObject::Create("b")->AddComponent<Boot>(); });
   engine.scenes->RegisterScene("Next", [](Scene&) {});
   engine.scenes->LoadScene("Boot");
   engine.runtime->scheduler.Advance(0.9);

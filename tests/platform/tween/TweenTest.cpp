@@ -24,7 +24,8 @@ TEST(Tween, ValuesFollowTheEaseAndEndExactly) {
   Color col;
   f.tweens.Value(TweenTarget::Key(&seen), 10.0f, 20.0f, 1.0f, [&](float v) { seen.push_back(v); })
       .SetEase(Ease::Linear);
-  f.tweens.Value(TweenTarget::Key(&v2), Vector2{0, 0}, Vector2{8, -8}, 0.5f, [&](Vector2 v) { v2 = v; })
+  f.tweens
+      .Value(TweenTarget::Key(&v2), Vector2{0, 0}, Vector2{8, -8}, 0.5f, [&](Vector2 v) { v2 = v; })
       .SetEase(Ease::InCubic);
   f.tweens.Value(TweenTarget::Key(&col), Color::white(), Color::black().WithAlpha(0), 0.5f,
                  [&](Color c) { col = c; });

@@ -9,7 +9,10 @@ namespace {
 
 // A card that can be dragged; it turns its raycast off while dragged, as the table's cards do,
 // so that the drop goes to what is under it.
-class DragCard : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class DragCard : public Component,
+                 public IBeginDragHandler,
+                 public IDragHandler,
+                 public IEndDragHandler {
  public:
   DragCard(Journal& j, bool refuse = false) : _j(j), _refuse(refuse) {}
   void OnBeginDrag(PointerEventData& e) override {
@@ -158,6 +161,6 @@ TEST(Canvas, ACanvasInsideAnotherTreeIsDrawnOnceInItsPlace) {
   inner->sceneObject()->AddComponent<Canvas>();
   inner->sceneObject()->AddComponent<Image>();
   f.Frame();
-  EXPECT_EQ(inner->size(), (Vector2{50, 50}));  // not stretched over the screen
+  EXPECT_EQ(inner->size(), (Vector2{50, 50}));     // not stretched over the screen
   EXPECT_EQ(f.ui.drawList().triangleCount(), 4u);  // two quads, each once
 }

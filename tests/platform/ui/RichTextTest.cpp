@@ -45,8 +45,8 @@ TEST(RichText, TagsTheGameUses) {
 }
 
 TEST(RichText, EscapedOutsideTextShowsLiterally) {
-  const char* hostile[] = {"<size=400>BIG", "</noparse><color=red>x", "<sprite=1>",
-                           "a<noparse>b", "<<b>>"};
+  const char* hostile[] = {"<size=400>BIG", "</noparse><color=red>x", "<sprite=1>", "a<noparse>b",
+                           "<<b>>"};
   for (const char* text : hostile) {
     SCOPED_TRACE(text);
     std::string markup = "<color=green>" + EscapeRichText(text) + "</color> end";

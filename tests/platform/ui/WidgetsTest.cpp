@@ -67,7 +67,7 @@ TEST(InputField, TypingLimitsBackspaceAndSubmit) {
   f.events().InjectText("ignored before focus");
   f.events().InjectClick({640, 360});
   f.events().InjectText("h\xC3\xA9<b>");  // "hé<b>": five code points, markup shown literally
-  f.events().InjectText("xyz");          // over the limit
+  f.events().InjectText("xyz");           // over the limit
   f.events().Process();
   EXPECT_TRUE(field->isFocused());
   EXPECT_EQ(field->text(), "h\xC3\xA9<b>");
