@@ -19,7 +19,8 @@ using server::store::Store;
 
 std::unique_ptr<Store> Open(int kind, std::string& cleanup) {
   if (kind == 0) {
-    auto path = std::filesystem::temp_directory_path() / ("velmora_bench_" + std::to_string(getpid()) + ".db");
+    auto path = std::filesystem::temp_directory_path() /
+                ("velmora_bench_" + std::to_string(getpid()) + ".db");
     for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + s);
     cleanup = path.string();
     return server::store::OpenStore("sqlite:" + path.string());
@@ -46,8 +47,9 @@ struct Fixture {
   ~Fixture() {
     store.reset();
     if (const char* pg = std::getenv("VELMORA_TEST_PG"); pg && path.empty()) {
-      server::store::OpenPostgresPool({pg, "", 1})->Acquire()->Script(
-          "DROP SCHEMA IF EXISTS bench_" + std::to_string(getpid()) + " CASCADE");
+      server::store::OpenPostgresPool({pg, "", 1})
+          ->Acquire()
+          ->Script("DROP SCHEMA IF EXISTS bench_" + std::to_string(getpid()) + " CASCADE");
     }
     if (!path.empty()) {
       for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(path + s);
@@ -71,7 +73,8 @@ void BM_CurrencyChange(benchmark::State& state) {
   if (!f.store) return state.SkipWithError("VELMORA_TEST_PG not set");
   int i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(f.store->ChangeCurrency("p" + std::to_string(i++ % 1000), "CN", 5, 1'000'000'000, "", 2));
+    benchmark::DoNotOptimize(
+        f.store->ChangeCurrency("p" + std::to_string(i++ % 1000), "CN", 5, 1'000'000'000, "", 2));
   }
 }
 
@@ -85,7 +88,8 @@ void BM_Position(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
   if (!f.store) return state.SkipWithError("VELMORA_TEST_PG not set");
   int i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(f.store->Position("p" + std::to_string(i++ % 1000), "Wins", 0));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(f.store->Position("p" + std::to_string(i++ % 1000), "Wins", 0));
 }
 
 // Argument 0: SQLite, 1: PostgreSQL.

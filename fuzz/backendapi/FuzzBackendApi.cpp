@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "server/backend/BackendService.h"
 #include "server/push/PushRelay.h"
@@ -20,7 +19,8 @@ struct World {
     store = server::store::OpenStore("sqlite::memory:");
     auto config = server::backend::BackendConfig::Defaults();
     config.pushPerMinute = 1 << 30;
-    backend = std::make_unique<server::backend::BackendService>(*store, config, [] { return std::int64_t{1800000000}; });
+    backend = std::make_unique<server::backend::BackendService>(
+        *store, config, [] { return std::int64_t{1800000000}; });
     relay = std::make_unique<server::push::PushRelay>(*backend);
     routes = backend->Routes();
     for (auto& r : relay->Routes()) routes.push_back(std::move(r));

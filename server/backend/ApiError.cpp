@@ -6,33 +6,56 @@ using nlohmann::json;
 
 const char* ErrorName(ErrorCode code) {
   switch (code) {
-    case ErrorCode::InvalidRequest: return "InvalidRequest";
-    case ErrorCode::AccountNotFound: return "AccountNotFound";
-    case ErrorCode::NotAuthenticated: return "NotAuthenticated";
-    case ErrorCode::RouteNotFound: return "RouteNotFound";
-    case ErrorCode::UnknownKey: return "UnknownKey";
-    case ErrorCode::ValueTooLarge: return "ValueTooLarge";
-    case ErrorCode::InsufficientFunds: return "InsufficientFunds";
-    case ErrorCode::AmountOutOfRange: return "AmountOutOfRange";
-    case ErrorCode::PlayerNotFound: return "PlayerNotFound";
-    case ErrorCode::InvalidDisplayName: return "InvalidDisplayName";
-    case ErrorCode::RateLimited: return "RateLimited";
-    case ErrorCode::PermissionMismatch: return "PermissionMismatch";
-    case ErrorCode::MethodNotAllowed: return "MethodNotAllowed";
-    case ErrorCode::TitleMismatch: return "TitleMismatch";
-    case ErrorCode::BodyTooLarge: return "BodyTooLarge";
-    case ErrorCode::UnknownStatistic: return "UnknownStatistic";
-    case ErrorCode::UnknownFunction: return "UnknownFunction";
-    case ErrorCode::InvalidAvatar: return "InvalidAvatar";
-    case ErrorCode::AlreadyFriend: return "AlreadyFriend";
-    case ErrorCode::NotFriend: return "NotFriend";
-    case ErrorCode::Internal: return "Internal";
+    case ErrorCode::InvalidRequest:
+      return "InvalidRequest";
+    case ErrorCode::AccountNotFound:
+      return "AccountNotFound";
+    case ErrorCode::NotAuthenticated:
+      return "NotAuthenticated";
+    case ErrorCode::RouteNotFound:
+      return "RouteNotFound";
+    case ErrorCode::UnknownKey:
+      return "UnknownKey";
+    case ErrorCode::ValueTooLarge:
+      return "ValueTooLarge";
+    case ErrorCode::InsufficientFunds:
+      return "InsufficientFunds";
+    case ErrorCode::AmountOutOfRange:
+      return "AmountOutOfRange";
+    case ErrorCode::PlayerNotFound:
+      return "PlayerNotFound";
+    case ErrorCode::InvalidDisplayName:
+      return "InvalidDisplayName";
+    case ErrorCode::RateLimited:
+      return "RateLimited";
+    case ErrorCode::PermissionMismatch:
+      return "PermissionMismatch";
+    case ErrorCode::MethodNotAllowed:
+      return "MethodNotAllowed";
+    case ErrorCode::TitleMismatch:
+      return "TitleMismatch";
+    case ErrorCode::BodyTooLarge:
+      return "BodyTooLarge";
+    case ErrorCode::UnknownStatistic:
+      return "UnknownStatistic";
+    case ErrorCode::UnknownFunction:
+      return "UnknownFunction";
+    case ErrorCode::InvalidAvatar:
+      return "InvalidAvatar";
+    case ErrorCode::AlreadyFriend:
+      return "AlreadyFriend";
+    case ErrorCode::NotFriend:
+      return "NotFriend";
+    case ErrorCode::Internal:
+      return "Internal";
   }
   return "Unknown";
 }
 
 HttpResponse ErrorResponse(int status, ErrorCode code, const std::string& message) {
-  json body = {{"error", {{"code", static_cast<int>(code)}, {"name", ErrorName(code)}, {"message", message}}}};
+  json body = {
+      {"error",
+       {{"code", static_cast<int>(code)}, {"name", ErrorName(code)}, {"message", message}}}};
   return JsonResponse(body, status);
 }
 
@@ -48,13 +71,15 @@ json ParseBody(const HttpRequest& request) {
   if (request.body.empty()) return json::object();
   json body = json::parse(request.body, nullptr, false);
   if (body.is_discarded()) throw ApiError(400, ErrorCode::InvalidRequest, "body is not valid JSON");
-  if (!body.is_object()) throw ApiError(400, ErrorCode::InvalidRequest, "body must be a JSON object");
+  if (!body.is_object())
+    throw ApiError(400, ErrorCode::InvalidRequest, "body must be a JSON object");
   return body;
 }
 
 namespace {
 [[noreturn]] void WrongType(const char* field, const char* type) {
-  throw ApiError(400, ErrorCode::InvalidRequest, std::string("field '") + field + "' must be " + type);
+  throw ApiError(400, ErrorCode::InvalidRequest,
+                 std::string("field '") + field + "' must be " + type);
 }
 const json* Find(const json& body, const char* field) {
   auto it = body.find(field);
@@ -69,8 +94,9 @@ std::string OptionalString(const json& body, const char* field, std::size_t maxB
   if (!v->is_string()) WrongType(field, "a string");
   const auto& s = v->get_ref<const std::string&>();
   if (s.size() > maxBytes) {
-    throw ApiError(400, ErrorCode::ValueTooLarge,
-                   std::string("field '") + field + "' is longer than " + std::to_string(maxBytes) + " bytes");
+    throw ApiError(
+        400, ErrorCode::ValueTooLarge,
+        std::string("field '") + field + "' is longer than " + std::to_string(maxBytes) + " bytes");
   }
   return s;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "server/http/HttpTypes.h"
 
@@ -50,8 +49,10 @@ HttpResponse JsonResponse(const nlohmann::json& body, int status = 200);
 
 // Field readers of a request body: a missing required field or a wrong type is a 400.
 nlohmann::json ParseBody(const HttpRequest& request);
-std::string RequireString(const nlohmann::json& body, const char* field, std::size_t maxBytes = 256);
-std::string OptionalString(const nlohmann::json& body, const char* field, std::size_t maxBytes = 256);
+std::string RequireString(const nlohmann::json& body, const char* field,
+                          std::size_t maxBytes = 256);
+std::string OptionalString(const nlohmann::json& body, const char* field,
+                           std::size_t maxBytes = 256);
 std::int64_t RequireInt(const nlohmann::json& body, const char* field);
 std::int64_t OptionalInt(const nlohmann::json& body, const char* field, std::int64_t fallback);
 bool RequireBool(const nlohmann::json& body, const char* field);

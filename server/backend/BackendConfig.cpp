@@ -1,10 +1,9 @@
 #include "server/backend/BackendConfig.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 namespace server::backend {
 
@@ -12,7 +11,7 @@ using nlohmann::json;
 
 BackendConfig BackendConfig::Defaults() {
   BackendConfig c;
-  c.userDataKeys = {{"achievements", false}, {"playerXP", false},  {"gamesPlayed", false},
+  c.userDataKeys = {{"achievements", false}, {"playerXP", false},          {"gamesPlayed", false},
                     {"winCount", false},     {"pushNotificationID", true}, {"facebookID", true}};
   c.statistics = {{"WeeklyLeaderboard", {store::Aggregation::Last, StatisticReset::Weekly}},
                   {"HighScoreLeaderboard", {store::Aggregation::Max, StatisticReset::Never}}};
@@ -30,7 +29,9 @@ store::Aggregation ParseAggregation(const std::string& s) {
 
 // Title data values are text to the game; an operator may write JSON values in place and
 // they are kept as their JSON text.
-std::string AsText(const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+std::string AsText(const json& v) {
+  return v.is_string() ? v.get<std::string>() : v.dump();
+}
 
 template <class T>
 void Read(const json& j, const char* key, T& out) {
@@ -52,14 +53,16 @@ BackendConfig BackendConfig::FromJson(const std::string& text) {
     }
     if (j.contains("news")) {
       for (const auto& n : j.at("news")) {
-        c.news.push_back({n.value("title", ""), n.value("body", ""), n.value("timestamp", std::int64_t{0})});
+        c.news.push_back(
+            {n.value("title", ""), n.value("body", ""), n.value("timestamp", std::int64_t{0})});
       }
     }
     if (j.contains("userDataKeys")) {
       c.userDataKeys.clear();
       for (auto& [k, v] : j.at("userDataKeys").items()) {
         std::string p = v.get<std::string>();
-        if (p != "public" && p != "private") throw std::runtime_error("key " + k + ": public or private");
+        if (p != "public" && p != "private")
+          throw std::runtime_error("key " + k + ": public or private");
         c.userDataKeys[k] = p == "public";
       }
     }
@@ -69,7 +72,8 @@ BackendConfig BackendConfig::FromJson(const std::string& text) {
         StatisticRule rule;
         rule.aggregation = ParseAggregation(v.value("aggregation", "last"));
         std::string reset = v.value("reset", "never");
-        if (reset != "never" && reset != "weekly") throw std::runtime_error("statistic " + k + ": reset never or weekly");
+        if (reset != "never" && reset != "weekly")
+          throw std::runtime_error("statistic " + k + ": reset never or weekly");
         rule.reset = reset == "weekly" ? StatisticReset::Weekly : StatisticReset::Never;
         c.statistics[k] = rule;
       }

@@ -30,17 +30,17 @@ struct BackendConfig {
   std::map<std::string, bool> userDataKeys;         // writable key -> is public
   std::map<std::string, StatisticRule> statistics;  // known statistic names
   std::string currencyCode = "CN";
-  std::int64_t maxBalance = 2'000'000'000;          // fits the client's 32-bit balance
+  std::int64_t maxBalance = 2'000'000'000;  // fits the client's 32-bit balance
   std::int64_t maxCurrencyChange = 10'000'000;
   std::size_t maxValueBytes = 10'000;
   std::int64_t sessionSeconds = 24 * 3600;
-  std::int64_t presenceSeconds = 15 * 60;           // an "online" flag older than this expires
+  std::int64_t presenceSeconds = 15 * 60;  // an "online" flag older than this expires
   int maxLeaderboardResults = 100;
   // Push relay.
-  int pushPerMinute = 20;                           // notifications one sender may post
-  std::int64_t pushKeepSeconds = 10 * 60;           // kept this long for an offline receiver
-  std::size_t pushKeepCount = 20;                   // and at most this many per receiver
-  std::size_t pushMaxBytes = 4096;                  // contents plus data, as JSON
+  int pushPerMinute = 20;                  // notifications one sender may post
+  std::int64_t pushKeepSeconds = 10 * 60;  // kept this long for an offline receiver
+  std::size_t pushKeepCount = 20;          // and at most this many per receiver
+  std::size_t pushMaxBytes = 4096;         // contents plus data, as JSON
 
   // The defaults with the keys and statistics the game uses.
   static BackendConfig Defaults();

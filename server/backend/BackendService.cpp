@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "platform/Log.h"
 #include "server/backend/ApiError.h"
 #include "server/backend/Tickets.h"
-#include "platform/Log.h"
 
 namespace server::backend {
 
@@ -59,10 +59,13 @@ std::optional<std::string> BackendService::Verify(const std::string& ticket) {
 
 std::string BackendService::Authenticate(const HttpRequest& request) {
   std::string ticket = TicketOf(request);
-  if (ticket.empty()) throw ApiError(401, ErrorCode::NotAuthenticated, "a session ticket is required");
-  if (!IsTicketShaped(ticket)) throw ApiError(401, ErrorCode::NotAuthenticated, "the session ticket is not valid");
+  if (ticket.empty())
+    throw ApiError(401, ErrorCode::NotAuthenticated, "a session ticket is required");
+  if (!IsTicketShaped(ticket))
+    throw ApiError(401, ErrorCode::NotAuthenticated, "the session ticket is not valid");
   auto player = _store.SessionPlayer(Sha256Hex(ticket), Now());
-  if (!player) throw ApiError(401, ErrorCode::NotAuthenticated, "the session ticket is unknown or expired");
+  if (!player)
+    throw ApiError(401, ErrorCode::NotAuthenticated, "the session ticket is unknown or expired");
   return *player;
 }
 
@@ -83,7 +86,8 @@ void BackendService::ConnectionClosed(const std::string& playerId) {
 
 std::int64_t BackendService::StatisticVersion(const std::string& name) const {
   auto it = _config.statistics.find(name);
-  if (it == _config.statistics.end()) throw ApiError(400, ErrorCode::UnknownStatistic, "unknown statistic '" + name + "'");
+  if (it == _config.statistics.end())
+    throw ApiError(400, ErrorCode::UnknownStatistic, "unknown statistic '" + name + "'");
   return it->second.reset == StatisticReset::Weekly ? WeekNumber(Now()) : 0;
 }
 
@@ -102,7 +106,8 @@ HttpHandler Guarded(std::function<json(const HttpRequest&)> fn) {
     } catch (const ApiError& e) {
       return ErrorResponse(e.status, e.code, e.what());
     } catch (const json::exception& e) {
-      return ErrorResponse(400, ErrorCode::InvalidRequest, std::string("malformed request: ") + e.what());
+      return ErrorResponse(400, ErrorCode::InvalidRequest,
+                           std::string("malformed request: ") + e.what());
     } catch (const std::exception& e) {
       platform::Log::Error(std::string("backend: ") + request.path + ": " + e.what());
       return ErrorResponse(500, ErrorCode::Internal, "the service failed; try again");
@@ -113,7 +118,8 @@ HttpHandler Guarded(std::function<json(const HttpRequest&)> fn) {
 }  // namespace
 
 HttpHandler BackendService::Json(JsonHandler fn) {
-  return Guarded([fn = std::move(fn)](const HttpRequest& request) { return fn(request, ParseBody(request)); });
+  return Guarded(
+      [fn = std::move(fn)](const HttpRequest& request) { return fn(request, ParseBody(request)); });
 }
 
 HttpHandler BackendService::Authed(PlayerHandler fn) {
@@ -130,7 +136,9 @@ HttpResponse Dispatch(const std::vector<Route>& routes, const HttpRequest& reque
     pathKnown = true;
     if (route.method == request.method) return route.handler(request);
   }
-  if (pathKnown) return ErrorResponse(405, ErrorCode::MethodNotAllowed, request.method + " is not allowed on " + request.path);
+  if (pathKnown)
+    return ErrorResponse(405, ErrorCode::MethodNotAllowed,
+                         request.method + " is not allowed on " + request.path);
   return ErrorResponse(404, ErrorCode::RouteNotFound, "no route " + request.path);
 }
 

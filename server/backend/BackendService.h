@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "server/auth/SessionVerifier.h"
 #include "server/backend/BackendConfig.h"
@@ -63,9 +62,8 @@ class BackendService : public SessionVerifier {
   using JsonHandler = std::function<nlohmann::json(const HttpRequest&, const nlohmann::json&)>;
   static HttpHandler Json(JsonHandler fn);
   // As Json, after authenticating: fn gets the caller's player id.
-  using PlayerHandler =
-      std::function<nlohmann::json(const std::string& player, const nlohmann::json& body,
-                                   const HttpRequest&)>;
+  using PlayerHandler = std::function<nlohmann::json(
+      const std::string& player, const nlohmann::json& body, const HttpRequest&)>;
   HttpHandler Authed(PlayerHandler fn);
 
  private:

@@ -42,8 +42,11 @@ bool IsAvatarIndex(const std::string& s) {
 }  // namespace
 
 json BackendService::ProfileJson(const store::Profile& p) {
-  return {{"playerId", p.playerId}, {"displayName", p.displayName}, {"avatarUrl", p.avatarUrl},
-          {"created", p.created}, {"lastLogin", p.lastLogin}};
+  return {{"playerId", p.playerId},
+          {"displayName", p.displayName},
+          {"avatarUrl", p.avatarUrl},
+          {"created", p.created},
+          {"lastLogin", p.lastLogin}};
 }
 
 json BackendService::StatisticsOf(const std::string& playerId) {
@@ -57,13 +60,14 @@ json BackendService::StatisticsOf(const std::string& playerId) {
   return stats;
 }
 
-json BackendService::LoginReply(const std::string& playerId, bool created, const std::string& ticket,
-                                std::int64_t expires) {
+json BackendService::LoginReply(const std::string& playerId, bool created,
+                                const std::string& ticket, std::int64_t expires) {
   auto profile = _store.GetProfile(playerId);
   if (!profile) throw ApiError(404, ErrorCode::AccountNotFound, "the account is gone");
   json userData = json::object();
   for (const auto& [key, item] : _store.GetUserData(playerId, false)) {
-    userData[key] = {{"value", item.value}, {"permission", item.isPublic ? "public" : "private"},
+    userData[key] = {{"value", item.value},
+                     {"permission", item.isPublic ? "public" : "private"},
                      {"updated", item.updated}};
   }
   json currency = json::object();
@@ -87,77 +91,92 @@ json BackendService::LoginReply(const std::string& playerId, bool created, const
 
 json BackendService::Login(const json& body) {
   std::string customId = RequireString(body, "customId", 100);
-  if (customId.empty()) throw ApiError(400, ErrorCode::InvalidRequest, "customId must not be empty");
+  if (customId.empty())
+    throw ApiError(400, ErrorCode::InvalidRequest, "customId must not be empty");
   bool create = OptionalBool(body, "createAccount", false);
   std::string titleId = OptionalString(body, "titleId", 100);
   if (!_config.titleId.empty() && !titleId.empty() && titleId != _config.titleId) {
-    throw ApiError(400, ErrorCode::TitleMismatch, "this server does not serve title '" + titleId + "'");
+    throw ApiError(400, ErrorCode::TitleMismatch,
+                   "this server does not serve title '" + titleId + "'");
   }
   std::int64_t now = Now();
   // The ticket goes to the player once; only its hash is kept.
   std::string ticket = RandomHex(32);
   std::int64_t expires = now + _config.sessionSeconds;
   auto account = _store.Login(customId, create, RandomHex(8), now, Sha256Hex(ticket), expires);
-  if (!account) throw ApiError(404, ErrorCode::AccountNotFound, "no account for this id; log in with createAccount");
+  if (!account)
+    throw ApiError(404, ErrorCode::AccountNotFound,
+                   "no account for this id; log in with createAccount");
 
   static std::atomic<std::int64_t> lastSweep{0};
   std::int64_t last = lastSweep.load();
-  if (now - last >= 3600 && lastSweep.compare_exchange_strong(last, now)) _store.DeleteExpiredSessions(now);
+  if (now - last >= 3600 && lastSweep.compare_exchange_strong(last, now))
+    _store.DeleteExpiredSessions(now);
 
   return LoginReply(account->playerId, account->newlyCreated, ticket, expires);
 }
 
 void BackendService::AddAccountRoutes(std::vector<Route>& routes) {
-  routes.push_back({"POST", "/backend/login", Json([this](const HttpRequest&, const json& body) { return Login(body); })});
+  routes.push_back({"POST", "/backend/login",
+                    Json([this](const HttpRequest&, const json& body) { return Login(body); })});
 
-  routes.push_back({"POST", "/backend/account-info", Authed([this](const std::string& me, const json& body, const HttpRequest&) {
-    std::string id = OptionalString(body, "playerId", 64);
-    auto profile = _store.GetProfile(id.empty() ? me : id);
-    if (!profile) throw ApiError(404, ErrorCode::PlayerNotFound, "no such player");
-    return json{{"accountInfo", ProfileJson(*profile)}};
-  })});
+  routes.push_back({"POST", "/backend/account-info",
+                    Authed([this](const std::string& me, const json& body, const HttpRequest&) {
+                      std::string id = OptionalString(body, "playerId", 64);
+                      auto profile = _store.GetProfile(id.empty() ? me : id);
+                      if (!profile)
+                        throw ApiError(404, ErrorCode::PlayerNotFound, "no such player");
+                      return json{{"accountInfo", ProfileJson(*profile)}};
+                    })});
 
-  routes.push_back({"POST", "/backend/profile/display-name", Authed([this](const std::string& me, const json& body, const HttpRequest&) {
-    std::string name = CleanDisplayName(RequireString(body, "displayName", 200));
-    if (name.size() < kMinName || name.size() > kMaxName) {
-      throw ApiError(400, ErrorCode::InvalidDisplayName,
-                     "a display name has 3 to 25 letters, digits or spaces");
-    }
-    _store.SetDisplayName(me, name);
-    return json{{"displayName", name}};
-  })});
+  routes.push_back({"POST", "/backend/profile/display-name",
+                    Authed([this](const std::string& me, const json& body, const HttpRequest&) {
+                      std::string name = CleanDisplayName(RequireString(body, "displayName", 200));
+                      if (name.size() < kMinName || name.size() > kMaxName) {
+                        throw ApiError(400, ErrorCode::InvalidDisplayName,
+                                       "a display name has 3 to 25 letters, digits or spaces");
+                      }
+                      _store.SetDisplayName(me, name);
+                      return json{{"displayName", name}};
+                    })});
 
-  routes.push_back({"POST", "/backend/profile/avatar-url", Authed([this](const std::string& me, const json& body, const HttpRequest&) {
-    std::string url = RequireString(body, "avatarUrl", 16);
-    if (!IsAvatarIndex(url)) throw ApiError(400, ErrorCode::InvalidAvatar, "the avatar is an avatar index as decimal text");
-    _store.SetAvatarUrl(me, url);
-    return json{{"avatarUrl", url}};
-  })});
+  routes.push_back({"POST", "/backend/profile/avatar-url",
+                    Authed([this](const std::string& me, const json& body, const HttpRequest&) {
+                      std::string url = RequireString(body, "avatarUrl", 16);
+                      if (!IsAvatarIndex(url))
+                        throw ApiError(400, ErrorCode::InvalidAvatar,
+                                       "the avatar is an avatar index as decimal text");
+                      _store.SetAvatarUrl(me, url);
+                      return json{{"avatarUrl", url}};
+                    })});
 
-  routes.push_back({"GET", "/backend/title-data", Authed([this](const std::string&, const json&, const HttpRequest&) {
-    json data = json::object();
-    for (const auto& [k, v] : _config.titleData) data[k] = v;
-    return json{{"titleData", data}};
-  })});
+  routes.push_back({"GET", "/backend/title-data",
+                    Authed([this](const std::string&, const json&, const HttpRequest&) {
+                      json data = json::object();
+                      for (const auto& [k, v] : _config.titleData) data[k] = v;
+                      return json{{"titleData", data}};
+                    })});
 
-  routes.push_back({"GET", "/backend/title-news", Authed([this](const std::string&, const json&, const HttpRequest& request) {
-    std::size_t count = 10;
-    if (auto it = request.query.find("count"); it != request.query.end()) {
-      try {
-        long n = std::stol(it->second);
-        if (n < 1 || n > 100) throw std::out_of_range("count");
-        count = static_cast<std::size_t>(n);
-      } catch (const std::exception&) {
-        throw ApiError(400, ErrorCode::InvalidRequest, "count must be a number from 1 to 100");
-      }
-    }
-    json news = json::array();
-    for (std::size_t i = 0; i < _config.news.size() && i < count; ++i) {
-      const auto& n = _config.news[i];
-      news.push_back({{"title", n.title}, {"body", n.body}, {"timestamp", n.timestamp}});
-    }
-    return json{{"news", news}};
-  })});
+  routes.push_back(
+      {"GET", "/backend/title-news",
+       Authed([this](const std::string&, const json&, const HttpRequest& request) {
+         std::size_t count = 10;
+         if (auto it = request.query.find("count"); it != request.query.end()) {
+           try {
+             long n = std::stol(it->second);
+             if (n < 1 || n > 100) throw std::out_of_range("count");
+             count = static_cast<std::size_t>(n);
+           } catch (const std::exception&) {
+             throw ApiError(400, ErrorCode::InvalidRequest, "count must be a number from 1 to 100");
+           }
+         }
+         json news = json::array();
+         for (std::size_t i = 0; i < _config.news.size() && i < count; ++i) {
+           const auto& n = _config.news[i];
+           news.push_back({{"title", n.title}, {"body", n.body}, {"timestamp", n.timestamp}});
+         }
+         return json{{"news", news}};
+       })});
 }
 
 }  // namespace server::backend

@@ -21,7 +21,8 @@ std::string Hex(const unsigned char* data, std::size_t n) {
 
 std::string RandomHex(std::size_t bytes) {
   std::vector<unsigned char> buf(bytes);
-  if (RAND_bytes(buf.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no random bytes");
+  if (RAND_bytes(buf.data(), static_cast<int>(bytes)) != 1)
+    throw std::runtime_error("no random bytes");
   return Hex(buf.data(), bytes);
 }
 

@@ -26,15 +26,18 @@ std::string StoreText(const StoreSpec& spec) {
 void Install(ServiceContext& context) {
   auto services = std::make_shared<Services>();
   services->store = store::OpenStore(StoreText(context.store));
-  BackendConfig config =
-      context.backendConfig.empty() ? BackendConfig::Defaults() : BackendConfig::Load(context.backendConfig);
+  BackendConfig config = context.backendConfig.empty() ? BackendConfig::Defaults()
+                                                       : BackendConfig::Load(context.backendConfig);
   services->backend = std::make_unique<BackendService>(*services->store, std::move(config));
   services->relay = std::make_unique<push::PushRelay>(*services->backend);
 
-  std::size_t routes = push::RegisterAll(context.router, *services->backend, *services->relay, services);
+  std::size_t routes =
+      push::RegisterAll(context.router, *services->backend, *services->relay, services);
   context.verifier = std::shared_ptr<SessionVerifier>(services, services->backend.get());
   platform::Log::Info(std::string("backend: store ") +
-                      (context.store.kind == StoreSpec::Kind::Sqlite ? "sqlite " + context.store.location : "postgresql") +
+                      (context.store.kind == StoreSpec::Kind::Sqlite
+                           ? "sqlite " + context.store.location
+                           : "postgresql") +
                       ", " + std::to_string(routes) + " routes and /push");
 }
 

@@ -5,7 +5,8 @@
 namespace server::push {
 namespace {
 
-std::optional<std::string> TicketPlayer(backend::BackendService& backend, const HttpRequest& request) {
+std::optional<std::string> TicketPlayer(backend::BackendService& backend,
+                                        const HttpRequest& request) {
   auto ticket = request.query.find("ticket");
   if (ticket != request.query.end()) return backend.Verify(ticket->second);
   try {
@@ -32,10 +33,12 @@ net::WebSocketEndpoint MakePushEndpoint(backend::BackendService& backend, PushRe
   net::WebSocketEndpoint endpoint;
   endpoint.check = [&backend](const HttpRequest& request) -> std::optional<HttpResponse> {
     if (TicketPlayer(backend, request)) return std::nullopt;
-    return backend::ErrorResponse(401, backend::ErrorCode::NotAuthenticated, "a valid session ticket is required");
+    return backend::ErrorResponse(401, backend::ErrorCode::NotAuthenticated,
+                                  "a valid session ticket is required");
   };
-  endpoint.open = [&backend, &relay](std::shared_ptr<net::WebSocketConnection> conn,
-                                     const HttpRequest& request) -> std::shared_ptr<net::WebSocketHandler> {
+  endpoint.open = [&backend, &relay](
+                      std::shared_ptr<net::WebSocketConnection> conn,
+                      const HttpRequest& request) -> std::shared_ptr<net::WebSocketHandler> {
     auto player = TicketPlayer(backend, request);
     if (!player) return nullptr;
     std::weak_ptr<net::WebSocketConnection> weak = conn;
@@ -52,7 +55,8 @@ std::size_t RegisterAll(net::Router& router, backend::BackendService& backend, P
   auto routes = backend.Routes();
   for (auto& r : relay.Routes()) routes.push_back(std::move(r));
   for (auto& r : routes) {
-    router.Add(r.method, r.path, [keepAlive, h = std::move(r.handler)](const HttpRequest& req) { return h(req); });
+    router.Add(r.method, r.path,
+               [keepAlive, h = std::move(r.handler)](const HttpRequest& req) { return h(req); });
   }
   router.AddWebSocket("/push", MakePushEndpoint(backend, relay));
   return routes.size();

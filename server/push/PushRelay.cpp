@@ -13,7 +13,9 @@ PushRelay::PushRelay(backend::BackendService& backend) : _backend(backend) {
   _backend.SetPresenceSource(this);
 }
 
-PushRelay::~PushRelay() { _backend.SetPresenceSource(nullptr); }
+PushRelay::~PushRelay() {
+  _backend.SetPresenceSource(nullptr);
+}
 
 std::uint64_t PushRelay::Attach(const std::string& playerId, Send send) {
   std::string pushId = _backend.Store().PushId(playerId, backend::RandomHex(16));
@@ -71,7 +73,8 @@ bool PushRelay::Deliver(const std::string& receiver, const std::string& text, st
   }
   if (sent) return true;
   auto& kept = _kept[receiver];
-  while (!kept.empty() && (kept.front().expires <= now || kept.size() >= _backend.Config().pushKeepCount)) {
+  while (!kept.empty() &&
+         (kept.front().expires <= now || kept.size() >= _backend.Config().pushKeepCount)) {
     kept.pop_front();
   }
   kept.push_back(Kept{now + _backend.Config().pushKeepSeconds, text});
@@ -86,10 +89,13 @@ json PushRelay::Post(const std::string& sender, const json& body) {
     throw ApiError(400, ErrorCode::InvalidRequest, "contents and data must be objects");
   }
   for (const auto& [lang, text] : contents.items()) {
-    if (!text.is_string()) throw ApiError(400, ErrorCode::InvalidRequest, "contents maps a language to a text");
+    if (!text.is_string())
+      throw ApiError(400, ErrorCode::InvalidRequest, "contents maps a language to a text");
   }
   if (contents.dump().size() + data.dump().size() > config.pushMaxBytes) {
-    throw ApiError(400, ErrorCode::ValueTooLarge, "the notification is larger than " + std::to_string(config.pushMaxBytes) + " bytes");
+    throw ApiError(
+        400, ErrorCode::ValueTooLarge,
+        "the notification is larger than " + std::to_string(config.pushMaxBytes) + " bytes");
   }
   auto ids = body.find("include_player_ids");
   if (ids == body.end() || !ids->is_array() || ids->empty() || ids->size() > 20) {
@@ -112,7 +118,7 @@ json PushRelay::Post(const std::string& sender, const json& body) {
   std::int64_t now = _backend.Now();
   std::string notificationId = backend::RandomHex(8);
   std::string text = json{{"type", "notification"}, {"id", notificationId}, {"from", sender},
-                          {"contents", contents}, {"data", data}, {"sent", now}}
+                          {"contents", contents},   {"data", data},         {"sent", now}}
                          .dump(-1, ' ', false, json::error_handler_t::replace);
   int delivered = 0, kept = 0;
   std::lock_guard lock(_mutex);
@@ -123,12 +129,13 @@ json PushRelay::Post(const std::string& sender, const json& body) {
 
 std::vector<backend::Route> PushRelay::Routes() {
   std::vector<backend::Route> routes;
-  routes.push_back({"POST", "/push/register", _backend.Authed([this](const std::string& me, const json&, const HttpRequest&) {
-    return json{{"pushId", _backend.Store().PushId(me, backend::RandomHex(16))}};
-  })});
-  routes.push_back({"POST", "/push/notifications", _backend.Authed([this](const std::string& me, const json& body, const HttpRequest&) {
-    return Post(me, body);
-  })});
+  routes.push_back({"POST", "/push/register",
+                    _backend.Authed([this](const std::string& me, const json&, const HttpRequest&) {
+                      return json{{"pushId", _backend.Store().PushId(me, backend::RandomHex(16))}};
+                    })});
+  routes.push_back({"POST", "/push/notifications",
+                    _backend.Authed([this](const std::string& me, const json& body,
+                                           const HttpRequest&) { return Post(me, body); })});
   return routes;
 }
 

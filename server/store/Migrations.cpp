@@ -72,7 +72,9 @@ CREATE TABLE push_ids (
 
 }  // namespace
 
-int LatestSchemaVersion() { return static_cast<int>(Steps().size()); }
+int LatestSchemaVersion() {
+  return static_cast<int>(Steps().size());
+}
 
 void Migrate(SqlPool& pool) {
   auto conn = pool.Acquire();

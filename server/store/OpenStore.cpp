@@ -4,7 +4,9 @@
 
 namespace server::store {
 namespace {
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
 }  // namespace
 
 std::unique_ptr<Store> OpenStore(const std::string& spec, const std::string& pgSchema) {

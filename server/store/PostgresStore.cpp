@@ -54,7 +54,8 @@ class PostgresConnection final : public SqlConnection {
         if (PQgetisnull(r.get(), i, j)) {
           rows[i].columns.emplace_back();
         } else {
-          rows[i].columns.emplace_back(std::string(PQgetvalue(r.get(), i, j), PQgetlength(r.get(), i, j)));
+          rows[i].columns.emplace_back(
+              std::string(PQgetvalue(r.get(), i, j), PQgetlength(r.get(), i, j)));
         }
       }
     }

@@ -8,8 +8,8 @@
 namespace server::store {
 
 struct PostgresOptions {
-  std::string conninfo;    // libpq keyword/value string or postgresql:// URI
-  std::string schema;      // optional: created when missing and put first on the search path
+  std::string conninfo;  // libpq keyword/value string or postgresql:// URI
+  std::string schema;    // optional: created when missing and put first on the search path
   int connections = 8;
 };
 

@@ -15,7 +15,8 @@ std::int64_t SqlRow::Int(std::size_t i) const {
   if (!c) return 0;
   std::int64_t v = 0;
   auto [p, ec] = std::from_chars(c->data(), c->data() + c->size(), v);
-  if (ec != std::errc() || p != c->data() + c->size()) throw StoreError("not an integer column: " + *c);
+  if (ec != std::errc() || p != c->data() + c->size())
+    throw StoreError("not an integer column: " + *c);
   return v;
 }
 

@@ -4,7 +4,9 @@
 
 namespace server::store {
 
-SqlStore::SqlStore(std::unique_ptr<SqlPool> pool) : _pool(std::move(pool)) { Migrate(*_pool); }
+SqlStore::SqlStore(std::unique_ptr<SqlPool> pool) : _pool(std::move(pool)) {
+  Migrate(*_pool);
+}
 
 std::unique_ptr<Store> MakeSqlStore(std::unique_ptr<SqlPool> pool) {
   return std::make_unique<SqlStore>(std::move(pool));
@@ -12,14 +14,16 @@ std::unique_ptr<Store> MakeSqlStore(std::unique_ptr<SqlPool> pool) {
 
 std::optional<LoginResult> SqlStore::Login(const std::string& customId, bool create,
                                            const std::string& candidateId, std::int64_t now,
-                                           const std::string& ticketHash, std::int64_t sessionExpires) {
+                                           const std::string& ticketHash,
+                                           std::int64_t sessionExpires) {
   auto conn = _pool->Acquire();
   return InTransaction(*conn, [&](SqlConnection& c) -> std::optional<LoginResult> {
     std::optional<LoginResult> result;
     // One statement finds the account and stamps the login, so two first logins of one
     // device at once still make one account.
-    auto rows = c.Query("UPDATE accounts SET last_login = $2 WHERE custom_id = $1 RETURNING player_id",
-                        {customId, now});
+    auto rows =
+        c.Query("UPDATE accounts SET last_login = $2 WHERE custom_id = $1 RETURNING player_id",
+                {customId, now});
     if (!rows.empty()) {
       result = LoginResult{rows[0].Text(0), false};
     } else if (!create) {
@@ -30,7 +34,8 @@ std::optional<LoginResult> SqlStore::Login(const std::string& customId, bool cre
           "VALUES ($1, $2, $3, $3) ON CONFLICT (custom_id) DO NOTHING RETURNING player_id",
           {candidateId, customId, now});
       if (!inserted.empty()) {
-        c.Query("INSERT INTO currency (player_id, code, balance) VALUES ($1, 'CN', 0)", {candidateId});
+        c.Query("INSERT INTO currency (player_id, code, balance) VALUES ($1, 'CN', 0)",
+                {candidateId});
         result = LoginResult{candidateId, true};
       } else {
         auto found = c.Query("SELECT player_id FROM accounts WHERE custom_id = $1", {customId});
@@ -53,10 +58,12 @@ void SqlStore::CreateSession(const std::string& ticketHash, const std::string& p
               {ticketHash, playerId, expiresAt});
 }
 
-std::optional<std::string> SqlStore::SessionPlayer(const std::string& ticketHash, std::int64_t now) {
+std::optional<std::string> SqlStore::SessionPlayer(const std::string& ticketHash,
+                                                   std::int64_t now) {
   auto conn = _pool->Acquire();
-  auto rows = conn->Query(
-      "SELECT player_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2", {ticketHash, now});
+  auto rows =
+      conn->Query("SELECT player_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
+                  {ticketHash, now});
   if (rows.empty()) return std::nullopt;
   return rows[0].Text(0);
 }
@@ -75,9 +82,8 @@ const char* kProfileColumns = "player_id, display_name, avatar_url, created_at, 
 
 std::optional<Profile> SqlStore::GetProfile(const std::string& playerId) {
   auto conn = _pool->Acquire();
-  auto rows = conn->Query(std::string("SELECT ") + kProfileColumns +
-                              " FROM accounts WHERE player_id = $1",
-                          {playerId});
+  auto rows = conn->Query(
+      std::string("SELECT ") + kProfileColumns + " FROM accounts WHERE player_id = $1", {playerId});
   if (rows.empty()) return std::nullopt;
   return ProfileFrom(rows[0]);
 }

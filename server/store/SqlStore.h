@@ -13,10 +13,12 @@ class SqlStore final : public Store {
 
   std::optional<LoginResult> Login(const std::string& customId, bool create,
                                    const std::string& candidateId, std::int64_t now,
-                                   const std::string& ticketHash, std::int64_t sessionExpires) override;
+                                   const std::string& ticketHash,
+                                   std::int64_t sessionExpires) override;
   void CreateSession(const std::string& ticketHash, const std::string& playerId,
                      std::int64_t expiresAt) override;
-  std::optional<std::string> SessionPlayer(const std::string& ticketHash, std::int64_t now) override;
+  std::optional<std::string> SessionPlayer(const std::string& ticketHash,
+                                           std::int64_t now) override;
   void DeleteExpiredSessions(std::int64_t now) override;
 
   std::optional<Profile> GetProfile(const std::string& playerId) override;
@@ -32,8 +34,8 @@ class SqlStore final : public Store {
                        std::int64_t value, Aggregation aggregation, std::int64_t now) override;
   std::optional<std::int64_t> GetStatistic(const std::string& playerId, const std::string& name,
                                            std::int64_t version) override;
-  std::vector<LeaderboardEntry> Leaderboard(const std::string& name, std::int64_t version, int start,
-                                            int count) override;
+  std::vector<LeaderboardEntry> Leaderboard(const std::string& name, std::int64_t version,
+                                            int start, int count) override;
   std::optional<int> Position(const std::string& playerId, const std::string& name,
                               std::int64_t version) override;
   std::vector<LeaderboardEntry> FriendsLeaderboard(const std::string& playerId,

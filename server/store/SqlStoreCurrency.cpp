@@ -7,15 +7,16 @@ namespace {
 // and the write are one atomic step on both databases.
 CurrencyResult Apply(SqlConnection& c, const std::string& playerId, const std::string& code,
                      std::int64_t delta, std::int64_t maxBalance) {
-  c.Query("INSERT INTO currency (player_id, code, balance) VALUES ($1, $2, 0) ON CONFLICT DO NOTHING",
-          {playerId, code});
+  c.Query(
+      "INSERT INTO currency (player_id, code, balance) VALUES ($1, $2, 0) ON CONFLICT DO NOTHING",
+      {playerId, code});
   auto rows = c.Query(
       "UPDATE currency SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
       "AND balance + $3 >= 0 AND balance + $3 <= $4 RETURNING balance",
       {playerId, code, delta, maxBalance});
   if (!rows.empty()) return CurrencyResult{CurrencyStatus::Ok, rows[0].Int(0), false};
-  auto now = c.Query("SELECT balance FROM currency WHERE player_id = $1 AND code = $2",
-                     {playerId, code});
+  auto now =
+      c.Query("SELECT balance FROM currency WHERE player_id = $1 AND code = $2", {playerId, code});
   std::int64_t balance = now.empty() ? 0 : now[0].Int(0);
   return CurrencyResult{delta < 0 ? CurrencyStatus::Insufficient : CurrencyStatus::TooLarge,
                         balance, false};
@@ -39,9 +40,9 @@ CurrencyResult SqlStore::ChangeCurrency(const std::string& playerId, const std::
         {playerId, requestKey, now});
     CurrencyResult result;
     if (claimed.empty()) {
-      auto kept = c.Query(
-          "SELECT balance FROM currency_requests WHERE player_id = $1 AND request_key = $2",
-          {playerId, requestKey});
+      auto kept =
+          c.Query("SELECT balance FROM currency_requests WHERE player_id = $1 AND request_key = $2",
+                  {playerId, requestKey});
       result = CurrencyResult{CurrencyStatus::Ok, kept.at(0).Int(0), true};
     } else {
       result = Apply(c, playerId, code, delta, maxBalance);

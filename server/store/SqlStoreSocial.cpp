@@ -17,16 +17,17 @@ FriendStatus SqlStore::AddFriend(const std::string& playerId, const std::string&
 
 bool SqlStore::RemoveFriend(const std::string& playerId, const std::string& friendId) {
   auto conn = _pool->Acquire();
-  auto removed = conn->Query(
-      "DELETE FROM friends WHERE player_id = $1 AND friend_id = $2 RETURNING friend_id",
-      {playerId, friendId});
+  auto removed =
+      conn->Query("DELETE FROM friends WHERE player_id = $1 AND friend_id = $2 RETURNING friend_id",
+                  {playerId, friendId});
   return !removed.empty();
 }
 
 std::vector<std::string> SqlStore::Friends(const std::string& playerId) {
   auto conn = _pool->Acquire();
-  auto rows = conn->Query(
-      "SELECT friend_id FROM friends WHERE player_id = $1 ORDER BY added_at, friend_id", {playerId});
+  auto rows =
+      conn->Query("SELECT friend_id FROM friends WHERE player_id = $1 ORDER BY added_at, friend_id",
+                  {playerId});
   std::vector<std::string> out;
   for (const auto& r : rows) out.push_back(r.Text(0));
   return out;

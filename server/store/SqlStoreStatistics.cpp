@@ -38,7 +38,8 @@ void SqlStore::UpdateStatistic(const std::string& playerId, const std::string& n
   std::string sql =
       "INSERT INTO statistics (player_id, name, version, value, updated_at) "
       "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (player_id, name, version) DO UPDATE SET "
-      "value = " + combined + ", updated_at = CASE WHEN (" + combined +
+      "value = " +
+      combined + ", updated_at = CASE WHEN (" + combined +
       ") <> statistics.value THEN excluded.updated_at ELSE statistics.updated_at END";
   auto conn = _pool->Acquire();
   conn->Query(sql, {playerId, name, version, value, now});
@@ -70,7 +71,8 @@ std::optional<int> SqlStore::Position(const std::string& playerId, const std::st
                                       std::int64_t version) {
   auto conn = _pool->Acquire();
   auto mine = conn->Query(
-      "SELECT value, updated_at FROM statistics WHERE player_id = $1 AND name = $2 AND version = $3",
+      "SELECT value, updated_at FROM statistics WHERE player_id = $1 AND name = $2 AND version = "
+      "$3",
       {playerId, name, version});
   if (mine.empty()) return std::nullopt;
   // Those ahead in the board's order: a higher value, or the same one reached earlier.
@@ -85,11 +87,11 @@ std::vector<LeaderboardEntry> SqlStore::FriendsLeaderboard(const std::string& pl
                                                            const std::string& name,
                                                            std::int64_t version, int count) {
   auto conn = _pool->Acquire();
-  auto rows = conn->Query(
-      std::string(kBoardSelect) +
-          "AND (s.player_id = $3 OR s.player_id IN (SELECT friend_id FROM friends WHERE player_id = $3)) "
-          "ORDER BY s.value DESC, s.updated_at, s.player_id LIMIT $4",
-      {name, version, playerId, std::int64_t{count}});
+  auto rows = conn->Query(std::string(kBoardSelect) +
+                              "AND (s.player_id = $3 OR s.player_id IN (SELECT friend_id FROM "
+                              "friends WHERE player_id = $3)) "
+                              "ORDER BY s.value DESC, s.updated_at, s.player_id LIMIT $4",
+                          {name, version, playerId, std::int64_t{count}});
   std::vector<LeaderboardEntry> out;
   for (std::size_t i = 0; i < rows.size(); ++i) out.push_back(EntryFrom(rows[i], int(i)));
   return out;

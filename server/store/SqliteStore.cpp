@@ -23,8 +23,9 @@ class SqliteConnection final : public SqlConnection {
     sqlite3_busy_timeout(_db, 5000);
     // Commits don't wait for the disk in WAL mode; the checkpoints that do run on their own
     // thread (below), the large auto-checkpoint is only a backstop.
-    Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-           "PRAGMA wal_autocheckpoint=20000;");
+    Script(
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+        "PRAGMA wal_autocheckpoint=20000;");
   }
   ~SqliteConnection() override {
     for (auto& [sql, stmt] : _statements) sqlite3_finalize(stmt);
@@ -81,8 +82,8 @@ class SqliteConnection final : public SqlConnection {
     auto it = _statements.find(sql);
     if (it != _statements.end()) return it->second;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                           &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(_db, sql.c_str(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
       throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(_db) + " in: " + sql);
     }
     _statements.emplace(sql, stmt);
@@ -123,7 +124,8 @@ class SqliteConnection final : public SqlConnection {
 class Checkpointer {
  public:
   explicit Checkpointer(const std::string& path) {
-    if (path == ":memory:" || sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (path == ":memory:" ||
+        sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
       sqlite3_close(_db);
       _db = nullptr;
       return;

@@ -16,11 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "server/backend/BackendService.h"
 #include "server/net/Listener.h"
@@ -55,7 +54,8 @@ class Client {
   explicit Client(std::string base) : _base(std::move(base)), _curl(curl_easy_init()) {}
   ~Client() { curl_easy_cleanup(_curl); }
   // Returns the status (0 when no answer) and fills body.
-  int Post(const std::string& path, const std::string& body, const std::string& ticket, std::string& out) {
+  int Post(const std::string& path, const std::string& body, const std::string& ticket,
+           std::string& out) {
     out.clear();
     std::string url = _base + path;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
@@ -68,10 +68,11 @@ class Client {
     curl_easy_setopt(_curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(_curl, CURLOPT_TIMEOUT_MS, 10000L);
     curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-      static_cast<std::string*>(u)->append(d, s * n);
-      return s * n;
-    });
+    curl_easy_setopt(
+        _curl, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
+          static_cast<std::string*>(u)->append(d, s * n);
+          return s * n;
+        });
     curl_easy_setopt(_curl, CURLOPT_WRITEDATA, &out);
     CURLcode rc = curl_easy_perform(_curl);
     curl_slist_free_all(headers);
@@ -115,8 +116,9 @@ Figures Summarise(const std::string& name, std::vector<Samples>& all, double sec
 }
 
 void Print(const Figures& f) {
-  std::printf("%-16s %7zu requests %6.2f s %9.0f req/s  p50 %6.2f ms  p99 %6.2f ms  errors %d\n", f.name.c_str(),
-              f.count, f.seconds, f.seconds > 0 ? f.count / f.seconds : 0, f.p50, f.p99, f.errors);
+  std::printf("%-16s %7zu requests %6.2f s %9.0f req/s  p50 %6.2f ms  p99 %6.2f ms  errors %d\n",
+              f.name.c_str(), f.count, f.seconds, f.seconds > 0 ? f.count / f.seconds : 0, f.p50,
+              f.p99, f.errors);
 }
 
 // Runs fn(client index, Client&, Samples&) on every client at once; returns the figures.
@@ -149,7 +151,8 @@ int Usage() {
   std::fputs(
       "usage: velmora-load-backend (--store SPEC | --server http://127.0.0.1:PORT)\n"
       "         [--clients N] [--logins N] [--coin-ops N] [--max-seconds S] [--threads N]\n"
-      "  --store      start a server in-process on a free loopback port (sqlite:PATH or postgresql://...)\n"
+      "  --store      start a server in-process on a free loopback port (sqlite:PATH or "
+      "postgresql://...)\n"
       "  --server     a running server (loopback only)\n"
       "  --clients    parallel clients (32); --logins and --coin-ops are per client (100, 200)\n",
       stderr);
@@ -163,17 +166,25 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--server") o.server = next();
-    else if (a == "--store") o.store = next();
-    else if (a == "--clients") o.clients = std::atoi(next().c_str());
-    else if (a == "--logins") o.loginsPerClient = std::atoi(next().c_str());
-    else if (a == "--coin-ops") o.coinOpsPerClient = std::atoi(next().c_str());
-    else if (a == "--max-seconds") o.maxSeconds = std::atof(next().c_str());
-    else if (a == "--threads") o.threads = static_cast<unsigned>(std::atoi(next().c_str()));
-    else return Usage();
+    if (a == "--server")
+      o.server = next();
+    else if (a == "--store")
+      o.store = next();
+    else if (a == "--clients")
+      o.clients = std::atoi(next().c_str());
+    else if (a == "--logins")
+      o.loginsPerClient = std::atoi(next().c_str());
+    else if (a == "--coin-ops")
+      o.coinOpsPerClient = std::atoi(next().c_str());
+    else if (a == "--max-seconds")
+      o.maxSeconds = std::atof(next().c_str());
+    else if (a == "--threads")
+      o.threads = static_cast<unsigned>(std::atoi(next().c_str()));
+    else
+      return Usage();
   }
-  if (o.server.empty() == o.store.empty() || o.clients < 1 || o.clients > 1000 || o.loginsPerClient < 1 ||
-      o.coinOpsPerClient < 0 || o.maxSeconds <= 0 || o.maxSeconds > 600) {
+  if (o.server.empty() == o.store.empty() || o.clients < 1 || o.clients > 1000 ||
+      o.loginsPerClient < 1 || o.coinOpsPerClient < 0 || o.maxSeconds <= 0 || o.maxSeconds > 600) {
     return Usage();
   }
   curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -192,7 +203,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "velmora-load-backend: %s\n", e.what());
       return 1;
     }
-    backend = std::make_unique<server::backend::BackendService>(*store, server::backend::BackendConfig::Defaults());
+    backend = std::make_unique<server::backend::BackendService>(
+        *store, server::backend::BackendConfig::Defaults());
     relay = std::make_unique<server::push::PushRelay>(*backend);
     server::push::RegisterAll(router, *backend, *relay);
     server::net::ListenerConfig config;
@@ -202,23 +214,30 @@ int main(int argc, char** argv) {
     base = "http://127.0.0.1:" + std::to_string(listener->port());
   }
   if (!IsLoopback(base)) {
-    std::fputs("velmora-load-backend: only servers on this machine (127.0.0.1, localhost, [::1])\n", stderr);
+    std::fputs("velmora-load-backend: only servers on this machine (127.0.0.1, localhost, [::1])\n",
+               stderr);
     return 2;
   }
 
   const std::string run = std::to_string(getpid()) + "-" + std::to_string(std::time(nullptr));
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.maxSeconds));
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(o.maxSeconds));
   std::vector<std::string> tickets(o.clients);
   std::printf("velmora-load-backend: %d clients against %s (%s)\n", o.clients, base.c_str(),
-              o.store.empty() ? "external server" : (o.store.rfind("sqlite:", 0) == 0 ? "SQLite" : "PostgreSQL"));
+              o.store.empty() ? "external server"
+                              : (o.store.rfind("sqlite:", 0) == 0 ? "SQLite" : "PostgreSQL"));
 
   auto login = [&](bool create) {
     return [&, create](int c, Client& client, Samples& s) {
       std::string out;
       for (int i = 0; i < o.loginsPerClient; ++i) {
-        std::string body = json{{"customId", "load-" + run + "-" + std::to_string(c) + "-" + std::to_string(i)},
-                                {"createAccount", create}}.dump();
-        if (!Timed(s, deadline, [&] { return client.Post("/backend/login", body, "", out) == 200; })) break;
+        std::string body = json{
+            {"customId", "load-" + run + "-" + std::to_string(c) + "-" + std::to_string(i)},
+            {"createAccount",
+             create}}.dump();
+        if (!Timed(s, deadline,
+                   [&] { return client.Post("/backend/login", body, "", out) == 200; }))
+          break;
         if (i == 0 && !out.empty()) {
           json j = json::parse(out, nullptr, false);
           if (j.is_object() && j.contains("sessionTicket")) tickets[c] = j["sessionTicket"];
@@ -241,7 +260,8 @@ int main(int argc, char** argv) {
         std::string body = json{{"code", "CN"}, {"amount", grant ? 10 : 7}}.dump();
         bool ok = false;
         if (!Timed(s, deadline, [&] {
-              ok = client.Post(grant ? "/backend/currency/add" : "/backend/currency/subtract", body, ticket, out) == 200;
+              ok = client.Post(grant ? "/backend/currency/add" : "/backend/currency/subtract", body,
+                               ticket, out) == 200;
               return ok;
             })) {
           break;

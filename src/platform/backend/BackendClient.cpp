@@ -1,7 +1,6 @@
 #include "platform/backend/BackendClient.h"
 
 #include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/Runtime.h"
@@ -20,7 +19,8 @@ BackendError ConnectionError(const std::string& message, int status = 0) {
 // carries the server's own code.
 BackendError ErrorOf(const HttpResult& r) {
   if (!r.Answered()) return ConnectionError(r.error);
-  if (r.status >= 500) return ConnectionError("the service failed (HTTP " + std::to_string(r.status) + ")", r.status);
+  if (r.status >= 500)
+    return ConnectionError("the service failed (HTTP " + std::to_string(r.status) + ")", r.status);
   json body = json::parse(r.body, nullptr, false);
   if (body.is_object() && body.contains("error") && body["error"].is_object()) {
     const auto& e = body["error"];
@@ -32,7 +32,9 @@ BackendError ErrorOf(const HttpResult& r) {
 std::vector<StatisticValue> StatsFrom(const json& j) {
   std::vector<StatisticValue> out;
   if (!j.is_array()) return out;
-  for (const auto& s : j) out.push_back({s.value("name", ""), s.value("value", std::int64_t{0}), s.value("version", std::int64_t{0})});
+  for (const auto& s : j)
+    out.push_back({s.value("name", ""), s.value("value", std::int64_t{0}),
+                   s.value("version", std::int64_t{0})});
   return out;
 }
 
@@ -50,7 +52,8 @@ AccountInfo AccountFrom(const json& j) {
 UserDataMap UserDataFrom(const json& j) {
   UserDataMap out;
   for (auto& [key, v] : j.items()) {
-    out[key] = UserDataRecord{v.value("value", ""), v.value("permission", "") == "public", v.value("updated", std::int64_t{0})};
+    out[key] = UserDataRecord{v.value("value", ""), v.value("permission", "") == "public",
+                              v.value("updated", std::int64_t{0})};
   }
   return out;
 }
@@ -62,7 +65,8 @@ void AnswerLater(BackendClient::Callback<T> done, const std::string& message) {
   if (!done) return;
   BackendResult<T> bad;
   bad.error = BackendError{1000, "InvalidRequest", message, 0};
-  Runtime::Current().scheduler.Post([done = std::move(done), bad = std::move(bad)]() mutable { done(std::move(bad)); });
+  Runtime::Current().scheduler.Post(
+      [done = std::move(done), bad = std::move(bad)]() mutable { done(std::move(bad)); });
 }
 
 std::string JsonOrEmptyObject(const std::string& text) {
@@ -85,8 +89,8 @@ BackendClient::BackendClient(std::string baseUrl, double timeoutSeconds)
   while (!_baseUrl.empty() && _baseUrl.back() == '/') _baseUrl.pop_back();
 }
 
-void BackendClient::Call(const std::string& method, const std::string& path, const std::string& body,
-                         std::function<void(HttpResult)> onAnswer) {
+void BackendClient::Call(const std::string& method, const std::string& path,
+                         const std::string& body, std::function<void(HttpResult)> onAnswer) {
   HttpCall call;
   call.method = method;
   call.url = _baseUrl + path;
@@ -98,8 +102,8 @@ void BackendClient::Call(const std::string& method, const std::string& path, con
 }
 
 template <class T, class Parse>
-void BackendClient::Request(const std::string& method, const std::string& path, const std::string& body,
-                            Parse parse, Callback<T> done) {
+void BackendClient::Request(const std::string& method, const std::string& path,
+                            const std::string& body, Parse parse, Callback<T> done) {
   Call(method, path, body, [parse = std::move(parse), done = std::move(done)](HttpResult r) {
     BackendResult<T> result;
     if (r.Answered() && r.status == 200) {
@@ -108,7 +112,8 @@ void BackendClient::Request(const std::string& method, const std::string& path, 
         if (j.is_object()) result.value = parse(j);
       } catch (const json::exception&) {
       }
-      if (!result.value) result.error = ConnectionError("the service answered something unreadable", r.status);
+      if (!result.value)
+        result.error = ConnectionError("the service answered something unreadable", r.status);
     } else {
       result.error = ErrorOf(r);
     }
@@ -116,31 +121,38 @@ void BackendClient::Request(const std::string& method, const std::string& path, 
   });
 }
 
-void BackendClient::LoginWithCustomId(const std::string& customId, bool createAccount, const std::string& titleId,
-                                      Callback<LoginReply> done) {
+void BackendClient::LoginWithCustomId(const std::string& customId, bool createAccount,
+                                      const std::string& titleId, Callback<LoginReply> done) {
   json body = {{"customId", customId}, {"createAccount", createAccount}, {"titleId", titleId}};
   // The client is owned by the game for its whole run and outlives its answers (the HTTP
   // client drops answers that arrive after it is gone).
-  Request<LoginReply>("POST", "/backend/login", body.dump(), [this](const json& j) {
-    LoginReply r;
-    r.playerId = j.at("playerId").get<std::string>();
-    r.newlyCreated = j.value("newlyCreated", false);
-    const json currency = j.value("currency", json::object());
-    for (auto& [code, v] : currency.items()) r.currency[code] = v.get<std::int64_t>();
-    r.userData = UserDataFrom(j.value("userData", json::object()));
-    const json titleData = j.value("titleData", json::object());
-    for (auto& [k, v] : titleData.items()) r.titleData[k] = v.is_string() ? v.get<std::string>() : v.dump();
-    r.statistics = StatsFrom(j.value("statistics", json::array()));
-    r.accountInfo = AccountFrom(j.value("accountInfo", json::object()));
-    r.profile = AccountFrom(j.value("profile", json::object()));
-    _ticket = j.at("sessionTicket").get<std::string>();
-    return r;
-  }, std::move(done));
+  Request<LoginReply>(
+      "POST", "/backend/login", body.dump(),
+      [this](const json& j) {
+        LoginReply r;
+        r.playerId = j.at("playerId").get<std::string>();
+        r.newlyCreated = j.value("newlyCreated", false);
+        const json currency = j.value("currency", json::object());
+        for (auto& [code, v] : currency.items()) r.currency[code] = v.get<std::int64_t>();
+        r.userData = UserDataFrom(j.value("userData", json::object()));
+        const json titleData = j.value("titleData", json::object());
+        for (auto& [k, v] : titleData.items())
+          r.titleData[k] = v.is_string() ? v.get<std::string>() : v.dump();
+        r.statistics = StatsFrom(j.value("statistics", json::array()));
+        r.accountInfo = AccountFrom(j.value("accountInfo", json::object()));
+        r.profile = AccountFrom(j.value("profile", json::object()));
+        _ticket = j.at("sessionTicket").get<std::string>();
+        return r;
+      },
+      std::move(done));
 }
 
-void BackendClient::UpdateUserData(const std::string& key, const std::string& value, bool isPublic, Callback<Done> done) {
+void BackendClient::UpdateUserData(const std::string& key, const std::string& value, bool isPublic,
+                                   Callback<Done> done) {
   json body = {{"key", key}, {"value", value}, {"permission", isPublic ? "public" : "private"}};
-  Request<Done>("POST", "/backend/user-data/update", body.dump(), [](const json&) { return Done{}; }, std::move(done));
+  Request<Done>(
+      "POST", "/backend/user-data/update", body.dump(), [](const json&) { return Done{}; },
+      std::move(done));
 }
 
 void BackendClient::GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
@@ -148,134 +160,178 @@ void BackendClient::GetUserData(const std::string& playerId, const std::vector<s
   json body = json::object();
   if (!playerId.empty()) body["playerId"] = playerId;
   if (!keys.empty()) body["keys"] = keys;
-  Request<UserDataMap>("POST", "/backend/user-data/get", body.dump(),
-                       [](const json& j) { return UserDataFrom(j.at("data")); }, std::move(done));
+  Request<UserDataMap>(
+      "POST", "/backend/user-data/get", body.dump(),
+      [](const json& j) { return UserDataFrom(j.at("data")); }, std::move(done));
 }
 
 void BackendClient::GetAccountInfo(const std::string& playerId, Callback<AccountInfo> done) {
   json body = json::object();
   if (!playerId.empty()) body["playerId"] = playerId;
-  Request<AccountInfo>("POST", "/backend/account-info", body.dump(),
-                       [](const json& j) { return AccountFrom(j.at("accountInfo")); }, std::move(done));
+  Request<AccountInfo>(
+      "POST", "/backend/account-info", body.dump(),
+      [](const json& j) { return AccountFrom(j.at("accountInfo")); }, std::move(done));
 }
 
 void BackendClient::UpdateDisplayName(const std::string& name, Callback<std::string> done) {
-  Request<std::string>("POST", "/backend/profile/display-name", json{{"displayName", name}}.dump(),
-                       [](const json& j) { return j.at("displayName").get<std::string>(); }, std::move(done));
+  Request<std::string>(
+      "POST", "/backend/profile/display-name", json{{"displayName", name}}.dump(),
+      [](const json& j) { return j.at("displayName").get<std::string>(); }, std::move(done));
 }
 
 void BackendClient::UpdateAvatarUrl(const std::string& url, Callback<Done> done) {
-  Request<Done>("POST", "/backend/profile/avatar-url", json{{"avatarUrl", url}}.dump(),
-                [](const json&) { return Done{}; }, std::move(done));
+  Request<Done>(
+      "POST", "/backend/profile/avatar-url", json{{"avatarUrl", url}}.dump(),
+      [](const json&) { return Done{}; }, std::move(done));
 }
 
-void BackendClient::UpdateStatistics(const std::vector<std::pair<std::string, std::int64_t>>& values, Callback<Done> done) {
+void BackendClient::UpdateStatistics(
+    const std::vector<std::pair<std::string, std::int64_t>>& values, Callback<Done> done) {
   json stats = json::array();
   for (const auto& [name, value] : values) stats.push_back({{"name", name}, {"value", value}});
-  Request<Done>("POST", "/backend/statistics/update", json{{"statistics", stats}}.dump(),
-                [](const json&) { return Done{}; }, std::move(done));
+  Request<Done>(
+      "POST", "/backend/statistics/update", json{{"statistics", stats}}.dump(),
+      [](const json&) { return Done{}; }, std::move(done));
 }
 
-void BackendClient::GetStatistics(const std::vector<std::string>& names, Callback<std::vector<StatisticValue>> done) {
+void BackendClient::GetStatistics(const std::vector<std::string>& names,
+                                  Callback<std::vector<StatisticValue>> done) {
   json body = json::object();
   if (!names.empty()) body["names"] = names;
-  Request<std::vector<StatisticValue>>("POST", "/backend/statistics/get", body.dump(),
-                                       [](const json& j) { return StatsFrom(j.at("statistics")); }, std::move(done));
+  Request<std::vector<StatisticValue>>(
+      "POST", "/backend/statistics/get", body.dump(),
+      [](const json& j) { return StatsFrom(j.at("statistics")); }, std::move(done));
 }
 
-void BackendClient::GetLeaderboard(LeaderboardKind kind, const std::string& statistic, int maxResults, int startPosition,
+void BackendClient::GetLeaderboard(LeaderboardKind kind, const std::string& statistic,
+                                   int maxResults, int startPosition,
                                    Callback<std::vector<LeaderboardEntry>> done) {
-  static const char* paths[] = {"/backend/leaderboard/top", "/backend/leaderboard/around", "/backend/leaderboard/friends"};
+  static const char* paths[] = {"/backend/leaderboard/top", "/backend/leaderboard/around",
+                                "/backend/leaderboard/friends"};
   json body = {{"statistic", statistic}, {"maxResults", maxResults}};
   if (kind == LeaderboardKind::Top) body["startPosition"] = startPosition;
-  Request<std::vector<LeaderboardEntry>>("POST", paths[static_cast<int>(kind)], body.dump(), [](const json& j) {
-    std::vector<LeaderboardEntry> out;
-    for (const auto& e : j.at("entries")) {
-      out.push_back({e.value("playerId", ""), e.value("position", 0), e.value("value", std::int64_t{0}),
-                     e.value("displayName", ""), e.value("avatarUrl", ""), e.value("lastLogin", std::int64_t{0})});
-    }
-    return out;
-  }, std::move(done));
+  Request<std::vector<LeaderboardEntry>>(
+      "POST", paths[static_cast<int>(kind)], body.dump(),
+      [](const json& j) {
+        std::vector<LeaderboardEntry> out;
+        for (const auto& e : j.at("entries")) {
+          out.push_back({e.value("playerId", ""), e.value("position", 0),
+                         e.value("value", std::int64_t{0}), e.value("displayName", ""),
+                         e.value("avatarUrl", ""), e.value("lastLogin", std::int64_t{0})});
+        }
+        return out;
+      },
+      std::move(done));
 }
 
 void BackendClient::GetFriends(Callback<std::vector<FriendInfo>> done) {
-  Request<std::vector<FriendInfo>>("GET", "/backend/friends", "", [](const json& j) {
-    std::vector<FriendInfo> out;
-    for (const auto& f : j.at("friends")) {
-      out.push_back({f.value("playerId", ""), f.value("displayName", ""), f.value("avatarUrl", ""),
-                     f.value("lastLogin", std::int64_t{0}), f.value("online", false),
-                     StatsFrom(f.value("statistics", json::array()))});
-    }
-    return out;
-  }, std::move(done));
+  Request<std::vector<FriendInfo>>(
+      "GET", "/backend/friends", "",
+      [](const json& j) {
+        std::vector<FriendInfo> out;
+        for (const auto& f : j.at("friends")) {
+          out.push_back({f.value("playerId", ""), f.value("displayName", ""),
+                         f.value("avatarUrl", ""), f.value("lastLogin", std::int64_t{0}),
+                         f.value("online", false),
+                         StatsFrom(f.value("statistics", json::array()))});
+        }
+        return out;
+      },
+      std::move(done));
 }
 
 void BackendClient::AddFriend(const std::string& playerId, Callback<Done> done) {
-  Request<Done>("POST", "/backend/friends/add", json{{"playerId", playerId}}.dump(), [](const json&) { return Done{}; },
-                std::move(done));
+  Request<Done>(
+      "POST", "/backend/friends/add", json{{"playerId", playerId}}.dump(),
+      [](const json&) { return Done{}; }, std::move(done));
 }
 
 void BackendClient::RemoveFriend(const std::string& playerId, Callback<Done> done) {
-  Request<Done>("POST", "/backend/friends/remove", json{{"playerId", playerId}}.dump(),
-                [](const json&) { return Done{}; }, std::move(done));
+  Request<Done>(
+      "POST", "/backend/friends/remove", json{{"playerId", playerId}}.dump(),
+      [](const json&) { return Done{}; }, std::move(done));
 }
 
-void BackendClient::AddCurrency(const std::string& code, std::int64_t amount, const std::string& requestKey,
-                                Callback<CurrencyBalance> done) {
+void BackendClient::AddCurrency(const std::string& code, std::int64_t amount,
+                                const std::string& requestKey, Callback<CurrencyBalance> done) {
   json body = {{"code", code}, {"amount", amount}};
   if (!requestKey.empty()) body["requestKey"] = requestKey;
-  Request<CurrencyBalance>("POST", "/backend/currency/add", body.dump(), [](const json& j) {
-    return CurrencyBalance{j.at("code").get<std::string>(), j.at("balance").get<std::int64_t>()};
-  }, std::move(done));
+  Request<CurrencyBalance>(
+      "POST", "/backend/currency/add", body.dump(),
+      [](const json& j) {
+        return CurrencyBalance{j.at("code").get<std::string>(),
+                               j.at("balance").get<std::int64_t>()};
+      },
+      std::move(done));
 }
 
-void BackendClient::SubtractCurrency(const std::string& code, std::int64_t amount, const std::string& requestKey,
+void BackendClient::SubtractCurrency(const std::string& code, std::int64_t amount,
+                                     const std::string& requestKey,
                                      Callback<CurrencyBalance> done) {
   json body = {{"code", code}, {"amount", amount}};
   if (!requestKey.empty()) body["requestKey"] = requestKey;
-  Request<CurrencyBalance>("POST", "/backend/currency/subtract", body.dump(), [](const json& j) {
-    return CurrencyBalance{j.at("code").get<std::string>(), j.at("balance").get<std::int64_t>()};
-  }, std::move(done));
+  Request<CurrencyBalance>(
+      "POST", "/backend/currency/subtract", body.dump(),
+      [](const json& j) {
+        return CurrencyBalance{j.at("code").get<std::string>(),
+                               j.at("balance").get<std::int64_t>()};
+      },
+      std::move(done));
 }
 
 void BackendClient::GetTitleData(Callback<std::map<std::string, std::string>> done) {
-  Request<std::map<std::string, std::string>>("GET", "/backend/title-data", "", [](const json& j) {
-    std::map<std::string, std::string> out;
-    for (auto& [k, v] : j.at("titleData").items()) out[k] = v.is_string() ? v.get<std::string>() : v.dump();
-    return out;
-  }, std::move(done));
+  Request<std::map<std::string, std::string>>(
+      "GET", "/backend/title-data", "",
+      [](const json& j) {
+        std::map<std::string, std::string> out;
+        for (auto& [k, v] : j.at("titleData").items())
+          out[k] = v.is_string() ? v.get<std::string>() : v.dump();
+        return out;
+      },
+      std::move(done));
 }
 
 void BackendClient::GetTitleNews(int count, Callback<std::vector<TitleNewsItem>> done) {
-  Request<std::vector<TitleNewsItem>>("GET", "/backend/title-news?count=" + std::to_string(count), "", [](const json& j) {
-    std::vector<TitleNewsItem> out;
-    for (const auto& n : j.at("news")) out.push_back({n.value("title", ""), n.value("body", ""), n.value("timestamp", std::int64_t{0})});
-    return out;
-  }, std::move(done));
+  Request<std::vector<TitleNewsItem>>(
+      "GET", "/backend/title-news?count=" + std::to_string(count), "",
+      [](const json& j) {
+        std::vector<TitleNewsItem> out;
+        for (const auto& n : j.at("news"))
+          out.push_back(
+              {n.value("title", ""), n.value("body", ""), n.value("timestamp", std::int64_t{0})});
+        return out;
+      },
+      std::move(done));
 }
 
-void BackendClient::RunFunction(const std::string& name, const std::string& argumentJson, Callback<std::string> done) {
+void BackendClient::RunFunction(const std::string& name, const std::string& argumentJson,
+                                Callback<std::string> done) {
   std::string argument = JsonOrEmptyObject(argumentJson);
   if (argument.empty()) return AnswerLater(std::move(done), "the argument must be a JSON object");
   json body = {{"name", name}, {"argument", json::parse(argument)}};
-  Request<std::string>("POST", "/backend/functions/run", body.dump(),
-                       [](const json& j) { return j.value("result", json::object()).dump(); }, std::move(done));
+  Request<std::string>(
+      "POST", "/backend/functions/run", body.dump(),
+      [](const json& j) { return j.value("result", json::object()).dump(); }, std::move(done));
 }
 
 void BackendClient::RegisterPush(Callback<std::string> done) {
-  Request<std::string>("POST", "/push/register", "{}", [](const json& j) { return j.at("pushId").get<std::string>(); },
-                       std::move(done));
+  Request<std::string>(
+      "POST", "/push/register", "{}",
+      [](const json& j) { return j.at("pushId").get<std::string>(); }, std::move(done));
 }
 
 void BackendClient::PostNotification(const std::string& contentsJson, const std::string& dataJson,
-                                     const std::vector<std::string>& pushIds, Callback<std::string> done) {
+                                     const std::vector<std::string>& pushIds,
+                                     Callback<std::string> done) {
   json contents = json::parse(JsonOrEmptyObject(contentsJson), nullptr, false);
   json data = json::parse(JsonOrEmptyObject(dataJson), nullptr, false);
   if (contents.is_discarded() || data.is_discarded()) {
     return AnswerLater(std::move(done), "contents and data must be JSON objects");
   }
   json body = {{"contents", contents}, {"data", data}, {"include_player_ids", pushIds}};
-  Request<std::string>("POST", "/push/notifications", body.dump(), [](const json& j) { return j.dump(); }, std::move(done));
+  Request<std::string>(
+      "POST", "/push/notifications", body.dump(), [](const json& j) { return j.dump(); },
+      std::move(done));
 }
 
 }  // namespace platform

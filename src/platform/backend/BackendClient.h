@@ -25,21 +25,25 @@ class BackendClient {
   // VELMORA_SERVER, else the server on this machine.
   static std::string DefaultAddress();
 
-  void LoginWithCustomId(const std::string& customId, bool createAccount, const std::string& titleId,
-                         Callback<LoginReply> done);
+  void LoginWithCustomId(const std::string& customId, bool createAccount,
+                         const std::string& titleId, Callback<LoginReply> done);
   bool HasSession() const { return !_ticket.empty(); }
 
-  void UpdateUserData(const std::string& key, const std::string& value, bool isPublic, Callback<Done> done);
+  void UpdateUserData(const std::string& key, const std::string& value, bool isPublic,
+                      Callback<Done> done);
   // Own data with an empty playerId; another player's shows only its public keys.
-  void GetUserData(const std::string& playerId, const std::vector<std::string>& keys, Callback<UserDataMap> done);
+  void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
+                   Callback<UserDataMap> done);
   void GetAccountInfo(const std::string& playerId, Callback<AccountInfo> done);
   void UpdateDisplayName(const std::string& name, Callback<std::string> done);
   void UpdateAvatarUrl(const std::string& url, Callback<Done> done);
 
-  void UpdateStatistics(const std::vector<std::pair<std::string, std::int64_t>>& values, Callback<Done> done);
-  void GetStatistics(const std::vector<std::string>& names, Callback<std::vector<StatisticValue>> done);
-  void GetLeaderboard(LeaderboardKind kind, const std::string& statistic, int maxResults, int startPosition,
-                      Callback<std::vector<LeaderboardEntry>> done);
+  void UpdateStatistics(const std::vector<std::pair<std::string, std::int64_t>>& values,
+                        Callback<Done> done);
+  void GetStatistics(const std::vector<std::string>& names,
+                     Callback<std::vector<StatisticValue>> done);
+  void GetLeaderboard(LeaderboardKind kind, const std::string& statistic, int maxResults,
+                      int startPosition, Callback<std::vector<LeaderboardEntry>> done);
 
   void GetFriends(Callback<std::vector<FriendInfo>> done);
   void AddFriend(const std::string& playerId, Callback<Done> done);
@@ -54,7 +58,8 @@ class BackendClient {
   void GetTitleData(Callback<std::map<std::string, std::string>> done);
   void GetTitleNews(int count, Callback<std::vector<TitleNewsItem>> done);
   // A server function by name with a JSON object argument; the answer is the result's JSON.
-  void RunFunction(const std::string& name, const std::string& argumentJson, Callback<std::string> done);
+  void RunFunction(const std::string& name, const std::string& argumentJson,
+                   Callback<std::string> done);
 
   // Push relay calls (the push client uses them).
   void RegisterPush(Callback<std::string> done);
@@ -71,8 +76,8 @@ class BackendClient {
   void Call(const std::string& method, const std::string& path, const std::string& body,
             std::function<void(HttpResult)> onAnswer);
   template <class T, class Parse>
-  void Request(const std::string& method, const std::string& path, const std::string& body, Parse parse,
-               Callback<T> done);
+  void Request(const std::string& method, const std::string& path, const std::string& body,
+               Parse parse, Callback<T> done);
 
   std::string _baseUrl;
   double _timeoutSeconds;

@@ -48,13 +48,15 @@ HttpResult HttpClient::Perform(const HttpCall& call) {
   }
   Sink sink{&result.body, call.maxReplyBytes};
   curl_slist* headers = nullptr;
-  for (const auto& [name, value] : call.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
+  for (const auto& [name, value] : call.headers)
+    headers = curl_slist_append(headers, (name + ": " + value).c_str());
   curl_easy_setopt(curl, CURLOPT_URL, call.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(call.timeoutSeconds * 1000));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(call.connectTimeoutSeconds * 1000));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(call.connectTimeoutSeconds * 1000));
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(call.maxReplyBytes));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
@@ -67,7 +69,8 @@ HttpResult HttpClient::Perform(const HttpCall& call) {
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, call.method.c_str());
     if (!call.body.empty()) {
       curl_easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.c_str());
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(call.body.size()));
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(call.body.size()));
     }
   }
   CURLcode rc = curl_easy_perform(curl);
@@ -124,9 +127,10 @@ void HttpClient::Work() {
     if (_stopping) return;
     // The scheduler outlives the client (the client's owner lives inside the runtime's
     // lifetime); _alive drops answers that arrive after the client is gone.
-    job.scheduler->Post([alive = _alive, done = std::move(job.done), result = std::move(result)]() mutable {
-      if (*alive) done(std::move(result));
-    });
+    job.scheduler->Post(
+        [alive = _alive, done = std::move(job.done), result = std::move(result)]() mutable {
+          if (*alive) done(std::move(result));
+        });
   }
 }
 

@@ -26,9 +26,9 @@ struct HttpCall {
 };
 
 struct HttpResult {
-  int status = 0;          // the HTTP status when an answer arrived
+  int status = 0;  // the HTTP status when an answer arrived
   std::string body;
-  std::string error;       // set when no complete answer arrived (refused, timeout, too big)
+  std::string error;  // set when no complete answer arrived (refused, timeout, too big)
   bool Answered() const { return error.empty(); }
 };
 

@@ -50,7 +50,10 @@ std::optional<Address> ParseHttpAddress(const std::string& url) {
 struct PushClient::Worker {
   Worker(Address address, std::string ticket, std::function<void(std::string)> onFrame,
          std::function<void(bool)> onState)
-      : address(std::move(address)), ticket(std::move(ticket)), onFrame(std::move(onFrame)), onState(std::move(onState)) {
+      : address(std::move(address)),
+        ticket(std::move(ticket)),
+        onFrame(std::move(onFrame)),
+        onState(std::move(onState)) {
     thread = std::thread([this] { Run(); });
   }
   ~Worker() {
@@ -73,25 +76,29 @@ struct PushClient::Worker {
   void Connect() {
     if (stopping) return;
     ws = std::make_unique<websocket::stream<beast::tcp_stream>>(io);
-    resolver.async_resolve(address.host, address.port, [this](beast::error_code ec, tcp::resolver::results_type results) {
-      if (ec) return Retry();
-      beast::get_lowest_layer(*ws).expires_after(std::chrono::seconds(10));
-      beast::get_lowest_layer(*ws).async_connect(results, [this](beast::error_code ec, const tcp::endpoint&) {
-        if (ec) return Retry();
-        beast::get_lowest_layer(*ws).expires_never();
-        ws->set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-        ws->set_option(websocket::stream_base::decorator([t = ticket](websocket::request_type& req) {
-          req.set(beast::http::field::authorization, "Bearer " + t);
-        }));
-        ws->read_message_max(64 * 1024);
-        ws->async_handshake(address.host, "/push", [this](beast::error_code ec) {
+    resolver.async_resolve(
+        address.host, address.port,
+        [this](beast::error_code ec, tcp::resolver::results_type results) {
           if (ec) return Retry();
-          pause = 1;
-          onState(true);
-          Read();
+          beast::get_lowest_layer(*ws).expires_after(std::chrono::seconds(10));
+          beast::get_lowest_layer(*ws).async_connect(results, [this](beast::error_code ec,
+                                                                     const tcp::endpoint&) {
+            if (ec) return Retry();
+            beast::get_lowest_layer(*ws).expires_never();
+            ws->set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+            ws->set_option(
+                websocket::stream_base::decorator([t = ticket](websocket::request_type& req) {
+                  req.set(beast::http::field::authorization, "Bearer " + t);
+                }));
+            ws->read_message_max(64 * 1024);
+            ws->async_handshake(address.host, "/push", [this](beast::error_code ec) {
+              if (ec) return Retry();
+              pause = 1;
+              onState(true);
+              Read();
+            });
+          });
         });
-      });
-    });
   }
 
   void Read() {
@@ -205,7 +212,8 @@ void PushClient::Deliver(const std::string& text) {
 }
 
 void PushClient::Post(const std::vector<std::string>& pushIds, const std::string& message,
-                      const std::map<std::string, std::string>& data, BackendClient::Callback<std::string> done) {
+                      const std::map<std::string, std::string>& data,
+                      BackendClient::Callback<std::string> done) {
   json d = json::object();
   for (const auto& [k, v] : data) d[k] = v;
   _backend.PostNotification(json{{"en", message}}.dump(), d.dump(), pushIds, std::move(done));

@@ -16,7 +16,7 @@ namespace platform {
 // One notification as the relay delivered it.
 struct PushNotification {
   std::string id;
-  std::string from;                          // the sender's player id
+  std::string from;                             // the sender's player id
   std::map<std::string, std::string> contents;  // language -> visible text
   std::map<std::string, std::string> data;      // additional data; non-text values as JSON text
   std::int64_t sent = 0;
@@ -43,9 +43,10 @@ class PushClient {
   void Open(const PushNotification& notification) { onOpened.Invoke(notification); }
   // Posts {"en": message} with data to the receivers' push ids.
   void Post(const std::vector<std::string>& pushIds, const std::string& message,
-            const std::map<std::string, std::string>& data, BackendClient::Callback<std::string> done = {});
+            const std::map<std::string, std::string>& data,
+            BackendClient::Callback<std::string> done = {});
 
-  Event<const std::string&> onRegistered;   // the push id, on every (re)connection
+  Event<const std::string&> onRegistered;  // the push id, on every (re)connection
   Event<const PushNotification&> onReceived;
   Event<const PushNotification&> onOpened;
   Event<bool> onConnectionChanged;

@@ -5,9 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/Runtime.h"
 #include "platform/backend/BackendClient.h"
@@ -25,8 +24,9 @@ namespace {
 class ClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path = std::filesystem::temp_directory_path() / ("velmora_client_" + std::to_string(getpid()) + "_" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+    path = std::filesystem::temp_directory_path() /
+           ("velmora_client_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
     store = server::store::OpenStore("sqlite:" + path.string());
     auto config = server::backend::BackendConfig::Defaults();
     config.titleData["photongameversion"] = "7";
@@ -84,7 +84,8 @@ class ClientTest : public ::testing::Test {
 
 TEST_F(ClientTest, LoginThenCallsCarryTheTicket) {
   BackendClient client(base);
-  auto before = Wait<BackendClient::Done>([&](auto cb) { client.UpdateUserData("playerXP", "1", false, cb); });
+  auto before = Wait<BackendClient::Done>(
+      [&](auto cb) { client.UpdateUserData("playerXP", "1", false, cb); });
   EXPECT_EQ(before.error.name, "NotAuthenticated");
 
   auto login = Login(client, "device-1");
@@ -94,7 +95,9 @@ TEST_F(ClientTest, LoginThenCallsCarryTheTicket) {
   EXPECT_EQ(login.value->currency.at("CN"), 0);
   EXPECT_TRUE(client.HasSession());
 
-  EXPECT_TRUE(Wait<BackendClient::Done>([&](auto cb) { client.UpdateUserData("playerXP", "300", false, cb); }).Ok());
+  EXPECT_TRUE(Wait<BackendClient::Done>([&](auto cb) {
+                client.UpdateUserData("playerXP", "300", false, cb);
+              }).Ok());
   auto coins = Wait<CurrencyBalance>([&](auto cb) { client.AddCurrency("CN", 40, "", cb); });
   EXPECT_EQ(coins.value->balance, 40);
   auto over = Wait<CurrencyBalance>([&](auto cb) { client.SubtractCurrency("CN", 41, "", cb); });
@@ -111,7 +114,8 @@ TEST_F(ClientTest, LoginThenCallsCarryTheTicket) {
 TEST_F(ClientTest, ServerFunctionsAndRefusedArgumentsAnswerLater) {
   BackendClient client(base);
   ASSERT_TRUE(Login(client, "device-f").Ok());
-  auto online = Wait<std::string>([&](auto cb) { client.RunFunction("setIsOnline", R"({"isonline": true})", cb); });
+  auto online = Wait<std::string>(
+      [&](auto cb) { client.RunFunction("setIsOnline", R"({"isonline": true})", cb); });
   ASSERT_TRUE(online.Ok()) << online.error.message;
   EXPECT_EQ(nlohmann::json::parse(*online.value)["isOnline"], true);
 
@@ -151,7 +155,8 @@ TEST_F(ClientTest, AnswersAfterTheClientIsGoneAreDropped) {
   bool called = false;
   {
     BackendClient client(base);
-    client.LoginWithCustomId("device-gone", true, "", [&](BackendResult<LoginReply>) { called = true; });
+    client.LoginWithCustomId("device-gone", true, "",
+                             [&](BackendResult<LoginReply>) { called = true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   rt->scheduler.RunDue();
@@ -163,7 +168,9 @@ TEST_F(ClientTest, PushReachesAFriendOverTheSocket) {
   auto annLogin = Login(ann, "ann");
   auto bobLogin = Login(bob, "bob");
   ASSERT_TRUE(annLogin.Ok() && bobLogin.Ok());
-  ASSERT_TRUE(Wait<BackendClient::Done>([&](auto cb) { ann.AddFriend(bobLogin.value->playerId, cb); }).Ok());
+  ASSERT_TRUE(Wait<BackendClient::Done>([&](auto cb) {
+                ann.AddFriend(bobLogin.value->playerId, cb);
+              }).Ok());
 
   PushClient bobPush(bob);
   std::string registered;
@@ -178,7 +185,8 @@ TEST_F(ClientTest, PushReachesAFriendOverTheSocket) {
 
   PushClient annPush(ann);
   std::optional<BackendResult<std::string>> posted;
-  annPush.Post({registered}, "ann inviting you to a private game", {{"data", "{ gameMode :OnlinePrivate}"}},
+  annPush.Post({registered}, "ann inviting you to a private game",
+               {{"data", "{ gameMode :OnlinePrivate}"}},
                [&](BackendResult<std::string> r) { posted = r; });
   ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }));
   EXPECT_EQ(received[0].contents.at("en"), "ann inviting you to a private game");
@@ -214,7 +222,7 @@ TEST_F(DeviceIdTest, MadeOnceAndReadableByItsUserOnly) {
   std::string id = DeviceId(dir.string());
   ASSERT_EQ(id.size(), 32u);
   EXPECT_EQ(DeviceId(dir.string()), id);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((dir / "device-id").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 

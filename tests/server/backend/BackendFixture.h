@@ -2,9 +2,8 @@
 
 #include <atomic>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/backend/HttpClient.h"
 #include "server/backend/BackendService.h"
@@ -28,7 +27,8 @@ class BackendFixture : public ::testing::TestWithParam<StoreKind> {
   void SetUp() override {
     ts = std::make_unique<TestStore>(GetParam());
     if (!ts->Available()) return;
-    backend = std::make_unique<backend::BackendService>(*ts->store, MakeConfig(), [this] { return now.load(); });
+    backend = std::make_unique<backend::BackendService>(*ts->store, MakeConfig(),
+                                                        [this] { return now.load(); });
     relay = std::make_unique<push::PushRelay>(*backend);
     routes = backend->Routes();
     for (auto& r : relay->Routes()) routes.push_back(std::move(r));
@@ -69,7 +69,9 @@ class BackendFixture : public ::testing::TestWithParam<StoreKind> {
   Reply Call(const std::string& path, const nlohmann::json& body, const std::string& ticket = "") {
     return Raw("POST", path, body.dump(), ticket);
   }
-  Reply Get(const std::string& path, const std::string& ticket) { return Raw("GET", path, "", ticket); }
+  Reply Get(const std::string& path, const std::string& ticket) {
+    return Raw("GET", path, "", ticket);
+  }
 
   struct Player {
     std::string id;

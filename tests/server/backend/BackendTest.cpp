@@ -37,8 +37,10 @@ TEST_P(BackendTest, LoginCreatesThenFindsTheAccount) {
 TEST_P(BackendTest, LoginReplyCarriesOwnDataAndStatistics) {
   VELMORA_REQUIRE_STORE(*ts);
   auto p = Login("device-d");
-  Call("/backend/user-data/update", {{"key", "playerXP"}, {"value", "250"}, {"permission", "private"}}, p.ticket);
-  Call("/backend/statistics/update", {{"statistics", {{{"name", "HighScoreLeaderboard"}, {"value", 4}}}}}, p.ticket);
+  Call("/backend/user-data/update",
+       {{"key", "playerXP"}, {"value", "250"}, {"permission", "private"}}, p.ticket);
+  Call("/backend/statistics/update",
+       {{"statistics", {{{"name", "HighScoreLeaderboard"}, {"value", 4}}}}}, p.ticket);
   Call("/backend/currency/add", {{"code", "CN"}, {"amount", 120}}, p.ticket);
   auto r = Call("/backend/login", {{"customId", "device-d"}});
   ASSERT_EQ(r.status, 200);
@@ -67,8 +69,10 @@ TEST_P(BackendTest, EveryRouteRefusesAMissingBogusOrExpiredTicket) {
 TEST_P(BackendTest, PrivateDataOfAnotherPlayerIsUnreadable) {
   VELMORA_REQUIRE_STORE(*ts);
   auto a = Login("device-a"), b = Login("device-b");
-  Call("/backend/user-data/update", {{"key", "winCount"}, {"value", "7"}, {"permission", "private"}}, a.ticket);
-  Call("/backend/user-data/update", {{"key", "pushNotificationID"}, {"value", "p-a"}, {"permission", "public"}}, a.ticket);
+  Call("/backend/user-data/update",
+       {{"key", "winCount"}, {"value", "7"}, {"permission", "private"}}, a.ticket);
+  Call("/backend/user-data/update",
+       {{"key", "pushNotificationID"}, {"value", "p-a"}, {"permission", "public"}}, a.ticket);
 
   auto own = Call("/backend/user-data/get", json::object(), a.ticket);
   EXPECT_EQ(own.body["data"]["winCount"]["value"], "7");
@@ -76,7 +80,8 @@ TEST_P(BackendTest, PrivateDataOfAnotherPlayerIsUnreadable) {
   ASSERT_EQ(other.status, 200);
   EXPECT_FALSE(other.body["data"].contains("winCount"));
   EXPECT_EQ(other.body["data"]["pushNotificationID"]["value"], "p-a");
-  auto filtered = Call("/backend/user-data/get", {{"playerId", a.id}, {"keys", {"winCount"}}}, b.ticket);
+  auto filtered =
+      Call("/backend/user-data/get", {{"playerId", a.id}, {"keys", {"winCount"}}}, b.ticket);
   EXPECT_TRUE(filtered.body["data"].empty());
   EXPECT_EQ(Call("/backend/user-data/get", {{"playerId", "nobody"}}, b.ticket).status, 404);
 }
@@ -121,14 +126,19 @@ TEST_P(BackendTest, BadRequestsGetAClearClientError) {
       {"POST", "/backend/login", "[1,2]", 400, "InvalidRequest"},
       {"POST", "/backend/login", R"({"customId": 12})", 400, "InvalidRequest"},
       {"POST", "/backend/login", R"({"customId": ""})", 400, "InvalidRequest"},
-      {"POST", "/backend/login", R"({"customId": "x", "createAccount": "yes"})", 400, "InvalidRequest"},
+      {"POST", "/backend/login", R"({"customId": "x", "createAccount": "yes"})", 400,
+       "InvalidRequest"},
       {"POST", "/backend/login", std::string(backend::kMaxBodyBytes + 1, ' '), 413, "BodyTooLarge"},
       {"POST", "/backend/currency/add", R"({"code": "CN", "amount": 1.5})", 400, "InvalidRequest"},
-      {"POST", "/backend/currency/add", R"({"code": "CN", "amount": 99999999999999999999})", 400, "InvalidRequest"},
-      {"POST", "/backend/statistics/update", R"({"statistics": [{"name": "Nope", "value": 1}]})", 400, "UnknownStatistic"},
-      {"POST", "/backend/leaderboard/top", R"({"statistic": "WeeklyLeaderboard", "maxResults": 101})", 400, "InvalidRequest"},
+      {"POST", "/backend/currency/add", R"({"code": "CN", "amount": 99999999999999999999})", 400,
+       "InvalidRequest"},
+      {"POST", "/backend/statistics/update", R"({"statistics": [{"name": "Nope", "value": 1}]})",
+       400, "UnknownStatistic"},
+      {"POST", "/backend/leaderboard/top",
+       R"({"statistic": "WeeklyLeaderboard", "maxResults": 101})", 400, "InvalidRequest"},
       {"POST", "/backend/functions/run", R"({"name": "deleteEverything"})", 404, "UnknownFunction"},
-      {"POST", "/backend/functions/run", R"({"name": "setIsOnline", "argument": {"isonline": "1"}})", 400, "InvalidRequest"},
+      {"POST", "/backend/functions/run",
+       R"({"name": "setIsOnline", "argument": {"isonline": "1"}})", 400, "InvalidRequest"},
       {"GET", "/backend/title-news?count=x", "", 400, "InvalidRequest"},
       {"GET", "/backend/title-news?count=0", "", 400, "InvalidRequest"},
   };
@@ -154,20 +164,27 @@ TEST_P(BackendTest, BadRequestsGetAClearClientError) {
 TEST_P(BackendTest, CoinsChangeAtomicallyAndNeverGoNegative) {
   VELMORA_REQUIRE_STORE(*ts);
   auto p = Login("device-c");
-  EXPECT_EQ(Call("/backend/currency/add", {{"code", "CN"}, {"amount", 300}}, p.ticket).body["balance"], 300);
+  EXPECT_EQ(
+      Call("/backend/currency/add", {{"code", "CN"}, {"amount", 300}}, p.ticket).body["balance"],
+      300);
   auto over = Call("/backend/currency/subtract", {{"code", "CN"}, {"amount", 500}}, p.ticket);
   EXPECT_EQ(over.status, 409);
   EXPECT_EQ(over.body["error"]["name"], "InsufficientFunds");
-  for (json bad : {json{{"code", "CN"}, {"amount", -5}}, json{{"code", "CN"}, {"amount", 10'000'001}},
-                   json{{"code", "XX"}, {"amount", 5}}}) {
+  for (json bad :
+       {json{{"code", "CN"}, {"amount", -5}}, json{{"code", "CN"}, {"amount", 10'000'001}},
+        json{{"code", "XX"}, {"amount", 5}}}) {
     EXPECT_EQ(Call("/backend/currency/add", bad, p.ticket).status, 400) << bad.dump();
   }
-  auto grant = Call("/backend/currency/add", {{"code", "CN"}, {"amount", 50}, {"requestKey", "wheel-1"}}, p.ticket);
-  auto retry = Call("/backend/currency/add", {{"code", "CN"}, {"amount", 50}, {"requestKey", "wheel-1"}}, p.ticket);
+  auto grant = Call("/backend/currency/add",
+                    {{"code", "CN"}, {"amount", 50}, {"requestKey", "wheel-1"}}, p.ticket);
+  auto retry = Call("/backend/currency/add",
+                    {{"code", "CN"}, {"amount", 50}, {"requestKey", "wheel-1"}}, p.ticket);
   EXPECT_EQ(grant.body["balance"], 350);
   EXPECT_EQ(retry.body["balance"], 350);
   EXPECT_TRUE(retry.body["replayed"]);
-  EXPECT_EQ(Call("/backend/currency/subtract", {{"code", "CN"}, {"amount", 350}}, p.ticket).body["balance"], 0);
+  EXPECT_EQ(Call("/backend/currency/subtract", {{"code", "CN"}, {"amount", 350}}, p.ticket)
+                .body["balance"],
+            0);
 }
 
 TEST_P(BackendTest, ParallelGrantsAndSpendsGiveTheExactTotal) {
@@ -180,7 +197,8 @@ TEST_P(BackendTest, ParallelGrantsAndSpendsGiveTheExactTotal) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kEach; ++i) {
         bool grant = t % 3 == 0;
-        auto r = Call(grant ? "/backend/currency/add" : "/backend/currency/subtract", {{"code", "CN"}, {"amount", grant ? 10 : 7}}, p.ticket);
+        auto r = Call(grant ? "/backend/currency/add" : "/backend/currency/subtract",
+                      {{"code", "CN"}, {"amount", grant ? 10 : 7}}, p.ticket);
         if (!grant) (r.status == 200 ? okSpends : refused)++;
         if (r.status == 200) {
           EXPECT_GE(r.body["balance"].get<int>(), 0);
@@ -201,7 +219,11 @@ TEST_P(BackendTest, WeeklyStatisticRollsOverToANewVersion) {
   VELMORA_REQUIRE_STORE(*ts);
   auto p = Login("device-w");
   auto update = [&](int v) {
-    return Call("/backend/statistics/update", {{"statistics", {{{"name", "WeeklyLeaderboard"}, {"value", v}}, {{"name", "HighScoreLeaderboard"}, {"value", v}}}}}, p.ticket);
+    return Call("/backend/statistics/update",
+                {{"statistics",
+                  {{{"name", "WeeklyLeaderboard"}, {"value", v}},
+                   {{"name", "HighScoreLeaderboard"}, {"value", v}}}}},
+                p.ticket);
   };
   auto first = update(5);
   ASSERT_EQ(first.status, 200);
@@ -234,11 +256,15 @@ TEST_P(BackendTest, LeaderboardAroundThePlayerAndAmongFriends) {
   std::vector<Player> players;
   for (int i = 0; i < 9; ++i) {
     players.push_back(Login("lb-" + std::to_string(i)));
-    Call("/backend/profile/display-name", {{"displayName", "Player " + std::to_string(i)}}, players[i].ticket);
+    Call("/backend/profile/display-name", {{"displayName", "Player " + std::to_string(i)}},
+         players[i].ticket);
     Call("/backend/profile/avatar-url", {{"avatarUrl", std::to_string(i)}}, players[i].ticket);
-    Call("/backend/statistics/update", {{"statistics", {{{"name", "HighScoreLeaderboard"}, {"value", 100 - i}}}}}, players[i].ticket);
+    Call("/backend/statistics/update",
+         {{"statistics", {{{"name", "HighScoreLeaderboard"}, {"value", 100 - i}}}}},
+         players[i].ticket);
   }
-  auto around = Call("/backend/leaderboard/around", {{"statistic", "HighScoreLeaderboard"}, {"maxResults", 3}}, players[5].ticket);
+  auto around = Call("/backend/leaderboard/around",
+                     {{"statistic", "HighScoreLeaderboard"}, {"maxResults", 3}}, players[5].ticket);
   ASSERT_EQ(around.status, 200);
   ASSERT_EQ(around.body["entries"].size(), 3u);
   EXPECT_EQ(around.body["entries"][0]["position"], 4);
@@ -247,12 +273,14 @@ TEST_P(BackendTest, LeaderboardAroundThePlayerAndAmongFriends) {
   EXPECT_EQ(around.body["entries"][1]["avatarUrl"], "5");
   EXPECT_EQ(around.body["entries"][1]["value"], 95);
 
-  auto top = Call("/backend/leaderboard/top", {{"statistic", "HighScoreLeaderboard"}, {"maxResults", 100}}, players[5].ticket);
+  auto top = Call("/backend/leaderboard/top",
+                  {{"statistic", "HighScoreLeaderboard"}, {"maxResults", 100}}, players[5].ticket);
   EXPECT_EQ(top.body["entries"].size(), 9u);
   EXPECT_EQ(top.body["entries"][0]["position"], 0);
 
   Call("/backend/friends/add", {{"playerId", players[8].id}}, players[5].ticket);
-  auto friends = Call("/backend/leaderboard/friends", {{"statistic", "HighScoreLeaderboard"}}, players[5].ticket);
+  auto friends = Call("/backend/leaderboard/friends", {{"statistic", "HighScoreLeaderboard"}},
+                      players[5].ticket);
   ASSERT_EQ(friends.body["entries"].size(), 2u);
   EXPECT_EQ(friends.body["entries"][1]["playerId"], players[8].id);
 }
@@ -272,22 +300,27 @@ TEST_P(BackendTest, FriendsWithPresence) {
 
   auto online = [&] {
     auto r = Call("/backend/user-data/get", {{"playerId", b.id}, {"keys", {"isOnline"}}}, a.ticket);
-    return r.body["data"].contains("isOnline") ? r.body["data"]["isOnline"]["value"].get<std::string>() : "";
+    return r.body["data"].contains("isOnline")
+               ? r.body["data"]["isOnline"]["value"].get<std::string>()
+               : "";
   };
   EXPECT_EQ(online(), "");
-  Call("/backend/functions/run", {{"name", "setIsOnline"}, {"argument", {{"isonline", true}}}}, b.ticket);
+  Call("/backend/functions/run", {{"name", "setIsOnline"}, {"argument", {{"isonline", true}}}},
+       b.ticket);
   EXPECT_EQ(online(), "true");
   EXPECT_TRUE(Get("/backend/friends", a.ticket).body["friends"][0]["online"]);
   // Without a push connection the flag expires; with one it holds until the connection ends.
   now += backend->Config().presenceSeconds;
   EXPECT_EQ(online(), "false");
-  Call("/backend/functions/run", {{"name", "setIsOnline"}, {"argument", {{"isonline", true}}}}, b.ticket);
+  Call("/backend/functions/run", {{"name", "setIsOnline"}, {"argument", {{"isonline", true}}}},
+       b.ticket);
   auto conn = relay->Attach(b.id, [](const std::string&) {});
   now += 10 * backend->Config().presenceSeconds;
   EXPECT_EQ(online(), "true");
   relay->Detach(conn);
   EXPECT_EQ(online(), "false");
-  Call("/backend/functions/run", {{"name", "setIsOnline"}, {"argument", {{"isonline", false}}}}, b.ticket);
+  Call("/backend/functions/run", {{"name", "setIsOnline"}, {"argument", {{"isonline", false}}}},
+       b.ticket);
   EXPECT_EQ(online(), "false");
 
   EXPECT_EQ(Call("/backend/friends/remove", {{"playerId", b.id}}, a.ticket).status, 200);
@@ -304,8 +337,12 @@ TEST_P(BackendTest, DisplayNameAndAvatarAreChecked) {
     std::string stored;
   };
   const std::vector<Case> names = {
-      {"Ann", 200, "Ann"},       {"  Jo   Jo  ", 200, "Jo Jo"}, {"Zoë <b>x</b>", 200, "Zo bxb"},
-      {"ab", 400, ""},           {"!!!", 400, ""},             {std::string(26, 'a'), 400, ""},
+      {"Ann", 200, "Ann"},
+      {"  Jo   Jo  ", 200, "Jo Jo"},
+      {"Zoë <b>x</b>", 200, "Zo bxb"},
+      {"ab", 400, ""},
+      {"!!!", 400, ""},
+      {std::string(26, 'a'), 400, ""},
   };
   for (const auto& c : names) {
     auto r = Call("/backend/profile/display-name", {{"displayName", c.name}}, p.ticket);
@@ -314,9 +351,15 @@ TEST_P(BackendTest, DisplayNameAndAvatarAreChecked) {
       EXPECT_EQ(r.body["displayName"], c.stored);
     }
   }
-  for (const auto& [url, status] : std::vector<std::pair<std::string, int>>{
-           {"3", 200}, {"-1", 200}, {"12", 200}, {"", 400}, {"abc", 400}, {"http://x", 400}, {"12345", 400}}) {
-    EXPECT_EQ(Call("/backend/profile/avatar-url", {{"avatarUrl", url}}, p.ticket).status, status) << url;
+  for (const auto& [url, status] : std::vector<std::pair<std::string, int>>{{"3", 200},
+                                                                            {"-1", 200},
+                                                                            {"12", 200},
+                                                                            {"", 400},
+                                                                            {"abc", 400},
+                                                                            {"http://x", 400},
+                                                                            {"12345", 400}}) {
+    EXPECT_EQ(Call("/backend/profile/avatar-url", {{"avatarUrl", url}}, p.ticket).status, status)
+        << url;
   }
   auto info = Call("/backend/account-info", json::object(), p.ticket);
   EXPECT_EQ(info.body["accountInfo"]["avatarUrl"], "12");
@@ -347,29 +390,33 @@ TEST_P(BackendTest, TicketsVerifyForTheRoomService) {
   EXPECT_FALSE(verifier.Verify(p.ticket));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, BackendTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
-                         StoreKindName);
+INSTANTIATE_TEST_SUITE_P(Stores, BackendTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
 
 TEST(BackendConfigTest, LoadsTheShippedExampleWithEveryKeyTheGameReads) {
   const char* root = std::getenv("VELMORA_SOURCE_DIR");
   ASSERT_NE(root, nullptr);
   auto c = backend::BackendConfig::Load(std::string(root) + "/server/config/backend.example.json");
-  for (const char* key : {"photongameversion", "admobpriority", "shareurlarray", "gameredirectconfigarray"}) {
+  for (const char* key :
+       {"photongameversion", "admobpriority", "shareurlarray", "gameredirectconfigarray"}) {
     EXPECT_TRUE(c.titleData.count(key)) << key;
   }
   auto share = json::parse(c.titleData.at("shareurlarray"));
   ASSERT_TRUE(share.is_array());
-  for (const char* key : {"androidshareurl", "iosshareurl", "message"}) EXPECT_TRUE(share[0].contains(key)) << key;
+  for (const char* key : {"androidshareurl", "iosshareurl", "message"})
+    EXPECT_TRUE(share[0].contains(key)) << key;
   auto redirect = json::parse(c.titleData.at("gameredirectconfigarray"));
-  for (const char* key : {"suspended", "forceupdate", "targetapp"}) EXPECT_TRUE(redirect[0]["android"].contains(key)) << key;
+  for (const char* key : {"suspended", "forceupdate", "targetapp"})
+    EXPECT_TRUE(redirect[0]["android"].contains(key)) << key;
   EXPECT_FALSE(c.news.empty());
   EXPECT_TRUE(c.statistics.count("WeeklyLeaderboard"));
   EXPECT_TRUE(c.statistics.count("HighScoreLeaderboard"));
 }
 
 TEST(BackendConfigTest, RejectsBadFilesClearly) {
-  for (const char* text : {"[]", "{", R"({"statistics": {"X": {"aggregation": "avg"}}})",
-                           R"({"userDataKeys": {"k": "secret"}})", R"({"currency": {"maxBalance": -1}})"}) {
+  for (const char* text :
+       {"[]", "{", R"({"statistics": {"X": {"aggregation": "avg"}}})",
+        R"({"userDataKeys": {"k": "secret"}})", R"({"currency": {"maxBalance": -1}})"}) {
     EXPECT_THROW(backend::BackendConfig::FromJson(text), std::runtime_error) << text;
   }
 }

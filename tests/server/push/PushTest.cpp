@@ -20,7 +20,8 @@ struct Inbox {
   std::vector<json> Notifications() {
     std::lock_guard lock(mutex);
     std::vector<json> out;
-    for (const auto& m : messages) if (m["type"] == "notification") out.push_back(m);
+    for (const auto& m : messages)
+      if (m["type"] == "notification") out.push_back(m);
     return out;
   }
 };
@@ -87,23 +88,25 @@ TEST_P(PushTest, SendersAreRateLimitedAndBodiesChecked) {
   auto ann = Login("ann"), bob = Login("bob");
   Call("/backend/friends/add", {{"playerId", bob.id}}, ann.ticket);
   auto bobPush = PushIdOf(bob);
-  for (int i = 0; i < backend->Config().pushPerMinute; ++i) ASSERT_EQ(Invite(ann, {bobPush}).status, 200);
+  for (int i = 0; i < backend->Config().pushPerMinute; ++i)
+    ASSERT_EQ(Invite(ann, {bobPush}).status, 200);
   auto limited = Invite(ann, {bobPush});
   EXPECT_EQ(limited.status, 429);
   EXPECT_EQ(limited.body["error"]["name"], "RateLimited");
   now += 60;
   EXPECT_EQ(Invite(ann, {bobPush}).status, 200);
 
-  for (json bad : {json{{"include_player_ids", json::array()}}, json{{"include_player_ids", "x"}},
-                   json{{"contents", "hi"}, {"include_player_ids", {bobPush}}},
-                   json{{"contents", {{"en", 5}}}, {"include_player_ids", {bobPush}}},
-                   json{{"data", {{"data", std::string(5000, 'x')}}}, {"include_player_ids", {bobPush}}}}) {
+  for (json bad :
+       {json{{"include_player_ids", json::array()}}, json{{"include_player_ids", "x"}},
+        json{{"contents", "hi"}, {"include_player_ids", {bobPush}}},
+        json{{"contents", {{"en", 5}}}, {"include_player_ids", {bobPush}}},
+        json{{"data", {{"data", std::string(5000, 'x')}}}, {"include_player_ids", {bobPush}}}}) {
     EXPECT_EQ(Call("/push/notifications", bad, ann.ticket).status, 400) << bad.dump().substr(0, 80);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, PushTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
-                         StoreKindName);
+INSTANTIATE_TEST_SUITE_P(Stores, PushTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
 
 }  // namespace
 }  // namespace server::testing

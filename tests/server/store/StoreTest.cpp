@@ -1,9 +1,9 @@
 #include <thread>
 #include <vector>
 
-#include "server/store/TestStores.h"
 #include "server/store/Migrations.h"
 #include "server/store/SqliteStore.h"
+#include "server/store/TestStores.h"
 
 namespace server::testing {
 namespace {
@@ -16,7 +16,9 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override { ts = std::make_unique<TestStore>(GetParam()); }
   store::Store& S() { return *ts->store; }
-  std::string Account(const std::string& name) { return S().Login("dev-" + name, true, "P" + name, 1000)->playerId; }
+  std::string Account(const std::string& name) {
+    return S().Login("dev-" + name, true, "P" + name, 1000)->playerId;
+  }
 
   std::unique_ptr<TestStore> ts;
 };
@@ -40,7 +42,8 @@ TEST_P(StoreTest, ConcurrentFirstLoginsOfOneDeviceMakeOneAccount) {
   std::vector<std::thread> threads;
   std::vector<std::string> ids(8);
   for (int i = 0; i < 8; ++i) {
-    threads.emplace_back([&, i] { ids[i] = S().Login("same-device", true, "C" + std::to_string(i), 5)->playerId; });
+    threads.emplace_back(
+        [&, i] { ids[i] = S().Login("same-device", true, "C" + std::to_string(i), 5)->playerId; });
   }
   for (auto& t : threads) t.join();
   for (const auto& id : ids) EXPECT_EQ(id, ids[0]);
@@ -99,7 +102,8 @@ TEST_P(StoreTest, LeaderboardOrderPositionsAndFriends) {
   std::vector<std::string> ids;
   for (int i = 0; i < 6; ++i) ids.push_back(Account("L" + std::to_string(i)));
   // Values 10, 20, ... 60; ids[5] leads. A tie is broken by who reached it first.
-  for (int i = 0; i < 6; ++i) S().UpdateStatistic(ids[i], "Wins", 0, (i + 1) * 10, Aggregation::Last, 100 + i);
+  for (int i = 0; i < 6; ++i)
+    S().UpdateStatistic(ids[i], "Wins", 0, (i + 1) * 10, Aggregation::Last, 100 + i);
   S().UpdateStatistic(ids[0], "Wins", 0, 60, Aggregation::Last, 200);
   S().SetDisplayName(ids[5], "Leader");
 
@@ -162,12 +166,14 @@ TEST_P(StoreTest, CurrencyRequestKeyAppliesOnce) {
   EXPECT_TRUE(retry.replayed);
   EXPECT_EQ(retry.balance, 50);
   // A refused change does not use up its key.
-  EXPECT_EQ(S().ChangeCurrency(id, "CN", -80, 1000, "spend-1", 3).status, CurrencyStatus::Insufficient);
+  EXPECT_EQ(S().ChangeCurrency(id, "CN", -80, 1000, "spend-1", 3).status,
+            CurrencyStatus::Insufficient);
   S().ChangeCurrency(id, "CN", 50, 1000, "", 4);
   EXPECT_EQ(S().ChangeCurrency(id, "CN", -80, 1000, "spend-1", 5).balance, 20);
   // The same key retried from many threads at once still applies once.
   std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i) threads.emplace_back([&] { S().ChangeCurrency(id, "CN", 7, 1000, "burst", 6); });
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&] { S().ChangeCurrency(id, "CN", 7, 1000, "burst", 6); });
   for (auto& t : threads) t.join();
   EXPECT_EQ(S().Currency(id).at("CN"), 27);
 }
@@ -218,11 +224,12 @@ TEST_P(StoreTest, PushIdsAreStablePerPlayer) {
   EXPECT_FALSE(S().PushIdOwner("push-other"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
-                         StoreKindName);
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
 
 TEST(StoreOpen, ReopeningMigratesNothingTwiceAndKeepsData) {
-  auto path = std::filesystem::temp_directory_path() / ("velmora_reopen_" + std::to_string(getpid()) + ".db");
+  auto path = std::filesystem::temp_directory_path() /
+              ("velmora_reopen_" + std::to_string(getpid()) + ".db");
   {
     auto s = store::OpenStore("sqlite:" + path.string());
     s->Login("dev", true, "X", 1);

@@ -47,7 +47,8 @@ class TestStore {
     store.reset();
     if (!_path.empty()) {
       std::error_code ec;
-      for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(_path.string() + suffix, ec);
+      for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(_path.string() + suffix, ec);
     }
     if (!_schema.empty()) {
       try {
@@ -59,7 +60,9 @@ class TestStore {
   }
   // False when PostgreSQL is not configured; the caller skips or fails (in CI).
   bool Available() const { return store != nullptr; }
-  std::string Spec() const { return _kind == StoreKind::Sqlite ? "sqlite:" + _path.string() : "postgres:" + _conninfo; }
+  std::string Spec() const {
+    return _kind == StoreKind::Sqlite ? "sqlite:" + _path.string() : "postgres:" + _conninfo;
+  }
   const std::string& Schema() const { return _schema; }
 
   std::unique_ptr<store::Store> store;
@@ -72,12 +75,12 @@ class TestStore {
 };
 
 // Call at the start of a test with a TestStore: skips locally, fails in CI.
-#define VELMORA_REQUIRE_STORE(ts)                                                        \
-  do {                                                                                   \
-    if (!(ts).Available()) {                                                             \
+#define VELMORA_REQUIRE_STORE(ts)                                                            \
+  do {                                                                                       \
+    if (!(ts).Available()) {                                                                 \
       if (std::getenv("CI")) FAIL() << "VELMORA_TEST_PG is not set: PostgreSQL not started"; \
-      GTEST_SKIP() << "VELMORA_TEST_PG not set (source scripts/services/postgres.sh)";   \
-    }                                                                                    \
+      GTEST_SKIP() << "VELMORA_TEST_PG not set (source scripts/services/postgres.sh)";       \
+    }                                                                                        \
   } while (0)
 
 }  // namespace server::testing
