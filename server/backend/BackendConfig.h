@@ -49,6 +49,9 @@ struct BackendConfig {
   static BackendConfig FromJson(const std::string& text);
 };
 
+// How long a currency request key guards against a retry.
+inline constexpr std::int64_t kRequestKeySeconds = 7 * 86400;
+
 // Whole weeks since the first Monday 00:00 UTC of the epoch: the weekly board's version.
 std::int64_t WeekNumber(std::int64_t unixSeconds);
 

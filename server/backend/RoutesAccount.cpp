@@ -110,8 +110,10 @@ json BackendService::Login(const json& body) {
 
   static std::atomic<std::int64_t> lastSweep{0};
   std::int64_t last = lastSweep.load();
-  if (now - last >= 3600 && lastSweep.compare_exchange_strong(last, now))
+  if (now - last >= 3600 && lastSweep.compare_exchange_strong(last, now)) {
     _store.DeleteExpiredSessions(now);
+    _store.DeleteRequestKeys(now - kRequestKeySeconds);
+  }
 
   return LoginReply(account->playerId, account->newlyCreated, ticket, expires);
 }

@@ -73,6 +73,11 @@ void SqlStore::DeleteExpiredSessions(std::int64_t now) {
   conn->Query("DELETE FROM sessions WHERE expires_at <= $1", {now});
 }
 
+void SqlStore::DeleteRequestKeys(std::int64_t before) {
+  auto conn = _pool->Acquire();
+  conn->Query("DELETE FROM currency_requests WHERE created_at < $1", {before});
+}
+
 namespace {
 Profile ProfileFrom(const SqlRow& r) {
   return Profile{r.Text(0), r.Text(1), r.Text(2), r.Int(3), r.Int(4)};

@@ -20,6 +20,7 @@ class SqlStore final : public Store {
   std::optional<std::string> SessionPlayer(const std::string& ticketHash,
                                            std::int64_t now) override;
   void DeleteExpiredSessions(std::int64_t now) override;
+  void DeleteRequestKeys(std::int64_t before) override;
 
   std::optional<Profile> GetProfile(const std::string& playerId) override;
   std::vector<Profile> GetProfiles(const std::vector<std::string>& playerIds) override;

@@ -72,6 +72,8 @@ class Store {
   virtual std::optional<std::string> SessionPlayer(const std::string& ticketHash,
                                                    std::int64_t now) = 0;
   virtual void DeleteExpiredSessions(std::int64_t now) = 0;
+  // Forgets currency request keys made before the given time: a retry that late applies anew.
+  virtual void DeleteRequestKeys(std::int64_t before) = 0;
 
   // Profile.
   virtual std::optional<Profile> GetProfile(const std::string& playerId) = 0;

@@ -170,6 +170,10 @@ TEST_P(StoreTest, CurrencyRequestKeyAppliesOnce) {
             CurrencyStatus::Insufficient);
   S().ChangeCurrency(id, "CN", 50, 1000, "", 4);
   EXPECT_EQ(S().ChangeCurrency(id, "CN", -80, 1000, "spend-1", 5).balance, 20);
+  // A key forgotten after its time applies anew.
+  S().DeleteRequestKeys(2);
+  EXPECT_FALSE(S().ChangeCurrency(id, "CN", 50, 1000, "grant-1", 7).replayed);
+  S().ChangeCurrency(id, "CN", -50, 1000, "", 7);
   // The same key retried from many threads at once still applies once.
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)
