@@ -13,7 +13,8 @@ mkdir -p "$data"
 server_pid=""
 if [ -x "$bin/server/velmora-server" ]; then
   port="${VELMORA_PORT:-7350}"
-  "$bin/server/velmora-server" --listen "127.0.0.1:$port" --store "sqlite:$data/server.db" &
+  "$bin/server/velmora-server" --listen "127.0.0.1:$port" --store "sqlite:$data/server.db" \
+    --backend-config server/config/backend.example.json &
   server_pid=$!
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT
   export VELMORA_SERVER="http://127.0.0.1:$port"
