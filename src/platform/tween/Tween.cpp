@@ -71,11 +71,12 @@ Tweener::~Tweener() {
 }
 
 Tweener& Tweener::Current() {
-  if (!g_tweener) {
-    Log::Error("no Tweener installed");
-    std::abort();
-  }
-  return *g_tweener;
+  static Tweener* inert = [] {
+    auto* t = new Tweener();
+    t->_inert = true;
+    return t;
+  }();
+  return g_tweener ? *g_tweener : *inert;
 }
 
 Tweener* Tweener::TryCurrent() {
@@ -83,6 +84,7 @@ Tweener* Tweener::TryCurrent() {
 }
 
 TweenRef Tweener::Add(TweenTarget target, float duration, Apply apply) {
+  if (_inert) return {};
   auto t = std::make_unique<Tween>();
   t->id = _nextId++;
   t->target = std::move(target);

@@ -64,9 +64,13 @@ class TweenRef {
 class Tweener {
  public:
   explicit Tweener(FrameLoop& loop);
+  // Not attached to a frame loop: advanced only by Update (and not installed as Current).
+  Tweener() = default;
   ~Tweener();
   Tweener(const Tweener&) = delete;
   Tweener& operator=(const Tweener&) = delete;
+  // The installed one; without one (a test without tweens, or a teardown after it went) an inert
+  // tweener whose tweens never advance, so callers need no checks.
   static Tweener& Current();
   static Tweener* TryCurrent();
 
@@ -119,6 +123,7 @@ class Tweener {
   std::uint64_t _nextId = 1;
   Subscription _frame;
   Tweener* _previous = nullptr;
+  bool _inert = false;  // the stand-in of Current(): keeps nothing
 };
 
 }  // namespace platform

@@ -37,8 +37,9 @@ Button::State Button::state() const {
 }
 
 void Button::ApplyState() {
+  _applied = state();
   if (!targetGraphic) return;
-  switch (state()) {
+  switch (_applied) {
     case State::Normal:
       targetGraphic->color = normalColor;
       break;

@@ -40,10 +40,17 @@ class Button : public Component,
  protected:
   void Awake() override;
   void OnEnable() override { ApplyState(); }
+  // Colours set after the button was added are applied before its first frame.
+  void Start() override { ApplyState(); }
+  // A canvas group above may change whether it is interactable at any time.
+  void Update() override {
+    if (state() != _applied) ApplyState();
+  }
   void OnDisable() override;
 
  private:
   void ApplyState();
+  State _applied = State::Normal;
   bool _interactable = true;
   bool _hover = false;
   bool _down = false;

@@ -129,3 +129,15 @@ TEST(Tween, PausedGameTimeHoldsTweensUnlessTheyIgnoreIt) {
   EXPECT_EQ(scaled, 0.0f);
   EXPECT_FLOAT_EQ(real, 0.5f);
 }
+
+TEST(Tween, WithoutAnInstalledTweenerCallsAreHarmless) {
+  ScopedEngine engine;
+  ASSERT_EQ(Tweener::TryCurrent(), nullptr);
+  bool ran = false;
+  auto ref = Tweener::Current().Value({}, 0.0f, 1.0f, 0.1f, [&](float) { ran = true; });
+  ref.SetEase(Ease::Linear).OnComplete([&] { ran = true; });
+  engine.StepFrames(10);
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(ref.IsActive());
+  EXPECT_EQ(Tweener::Current().activeCount(), 0u);
+}

@@ -117,3 +117,18 @@ TEST(ScrollRect, NormalizedPositionsDragAndValueChanged) {
   auto* hidden = f.Box("Hidden", {640, 600}, {50, 50}, content);
   EXPECT_NE(f.ui.Raycast({640, 600}), hidden->sceneObject()->GetComponent<Image>());
 }
+
+TEST(Button, ColoursSetAfterAddingAndGroupChangesShowOnTheNextFrame) {
+  UiFixture f;
+  auto* rt = f.Box("Button", {640, 360}, {200, 80});
+  auto* button = rt->sceneObject()->AddComponent<Button>();
+  button->normalColor = Color(0, 0, 1);
+  button->disabledColor = Color(0.5f, 0.5f, 0.5f);
+  auto* image = rt->sceneObject()->GetComponent<Image>();
+  f.Frame();
+  EXPECT_EQ(image->color, Color(0, 0, 1));
+  auto* group = rt->sceneObject()->AddComponent<CanvasGroup>();
+  group->interactable = false;
+  f.Frame();
+  EXPECT_EQ(image->color, Color(0.5f, 0.5f, 0.5f));
+}
