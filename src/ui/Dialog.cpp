@@ -196,7 +196,8 @@ void Dialog::ShowLoading(const std::string& status, bool canCancel,
   Fade(_loadingFade, loadingScreenCanvasGroup, 0, 1,
        [this] {
          SetActive(loadingScreen, true);
-         if (loadingWheelAnimator) loadingWheelAnimator->Play("LoadingWheel");
+         if (loadingWheelAnimator)
+           loadingWheelAnimator->Play("LoadingWheel", platform::ClipPlayMode::Loop);
        },
        {});
 }

@@ -5,6 +5,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/tween/ClipPlayer.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "ui/UIButton.h"
-#include "ui/UIStateAnimator.h"
 
 // The overlay of the scene: one dialog (one button, or yes and no), a loading screen and a
 // toast, each on its own layer with its own fade.
@@ -40,9 +40,9 @@ class Dialog : public platform::Component {
   platform::CanvasGroup* loadingScreenCanvasGroup = nullptr;
   platform::CanvasGroup* dialogScreenCanvasGroup = nullptr;
   platform::CanvasGroup* toastScreenCanvasGroup = nullptr;
-  UIStateAnimator* dialogPanelAnimator = nullptr;
+  platform::ClipPlayer* dialogPanelAnimator = nullptr;
   platform::RectTransform* dialogPanelAnimatorRect = nullptr;
-  UIStateAnimator* loadingWheelAnimator = nullptr;
+  platform::ClipPlayer* loadingWheelAnimator = nullptr;
   platform::SceneObject* loadingWheel = nullptr;
   OvraUiFramework::UIButton* cancelLoadingButton = nullptr;
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/scene/SceneManager.h"
+#include "platform/tween/ClipPlayer.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "ui/Dialog.h"
@@ -32,24 +34,25 @@ OvraUiFramework::UIButton* Button(const std::string& name, RectTransform* parent
   return b;
 }
 
-// Entry: the panel drops from above and settles; exit: it rises away.
-void AnimatePanel(UIStateAnimator* animator, RectTransform* panel) {
-  animator->states["DialogPanelAnimation"] = [animator, panel] {
-    Tweener::Current()
-        .Value(animator, panel->anchoredPosition(), Vector2{0, 0}, 0.45f,
-               [panel](Vector2 p) { panel->SetAnchoredPosition(p); })
-        .SetEase(Ease::OutBack);
-  };
-  animator->states["DialogPanelAnimationExit"] = [animator, panel] {
-    Tweener::Current()
-        .Value(animator, panel->anchoredPosition(), Vector2{0, 600}, 0.4f,
-               [panel](Vector2 p) { panel->SetAnchoredPosition(p); })
-        .SetEase(Ease::InBack);
-  };
+// A sequence that moves `rect` from `from` to `to` over `seconds` along `ease`.
+platform::ClipSequence Move(RectTransform* rect, Vector2 from, Vector2 to, float seconds,
+                            Ease ease) {
+  return {
+      seconds, [=](float t) {
+        rect->SetAnchoredPosition(Vector2::Lerp(from, to, platform::Evaluate(ease, t / seconds)));
+      }};
 }
 
-// Eight dots of falling brightness around a circle; the state turns them.
-RectTransform* Wheel(RectTransform* parent, UIStateAnimator*& animator) {
+// Entry: the panel drops from above and settles; exit: it rises away.
+std::shared_ptr<const platform::ClipAsset> PanelClip(RectTransform* panel) {
+  auto clip = std::make_shared<platform::ClipAsset>();
+  (*clip)["DialogPanelAnimation"] = Move(panel, {0, 1000}, {0, 0}, 0.45f, Ease::OutBack);
+  (*clip)["DialogPanelAnimationExit"] = Move(panel, {0, 0}, {0, 600}, 0.4f, Ease::InBack);
+  return clip;
+}
+
+// Eight dots of falling brightness around a circle; the wheel's sequence turns them.
+RectTransform* Wheel(RectTransform* parent, platform::ClipPlayer*& animator) {
   RectTransform* wheel = Node("Wheel", parent, {110, 110}, {0, 50});
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
@@ -57,14 +60,10 @@ RectTransform* Wheel(RectTransform* parent, UIStateAnimator*& animator) {
     auto* img = Plate(dot, kPaper.WithAlpha(0.25f + 0.75f * static_cast<float>(i) / 7), 0);
     img->shape = platform::Image::Shape::Ellipse;
   }
-  animator = wheel->sceneObject()->AddComponent<UIStateAnimator>();
-  animator->states["LoadingWheel"] = [a = animator, wheel] {
-    Tweener::Current().Cancel(a);
-    Tweener::Current()
-        .Value(a, 0.0f, -360.0f, 1.2f, [wheel](float z) { wheel->SetLocalRotation(z); })
-        .SetEase(Ease::Linear)
-        .SetLoops(platform::LoopType::Restart);
-  };
+  auto clip = std::make_shared<platform::ClipAsset>();
+  (*clip)["LoadingWheel"] = {1.2f, [wheel](float t) { wheel->SetLocalRotation(-300 * t); }};
+  animator = wheel->sceneObject()->AddComponent<platform::ClipPlayer>();
+  animator->clip = clip;
   return wheel;
 }
 
@@ -85,8 +84,8 @@ SceneObject* BuildDialogOverlay(SceneObject* parent) {
   RectTransform* panel = Node("Panel", layer, {700, 400});
   Plate(panel, kPaper, 28, true);
   d->dialogPanelAnimatorRect = panel;
-  d->dialogPanelAnimator = panel->sceneObject()->AddComponent<UIStateAnimator>();
-  AnimatePanel(d->dialogPanelAnimator, panel);
+  d->dialogPanelAnimator = panel->sceneObject()->AddComponent<platform::ClipPlayer>();
+  d->dialogPanelAnimator->clip = PanelClip(panel);
   d->title = Label("Title", panel, {640, 64}, {0, 130}, 40, kInk, true);
   d->body = Label("Body", panel, {620, 150}, {0, 20}, 28);
   d->okButton = Button("OkButton", panel, {0, -130}, kAccent, "Primary", d->okButtonText);

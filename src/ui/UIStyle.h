@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/AudioClips.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/math/Vector.h"
+#include "platform/tween/ClipPlayer.h"
 
 namespace OvraUiFramework {
 
@@ -57,6 +59,9 @@ struct TextDataStyleEntry {
 struct TransformStyleEntry {
   std::string transformJson;
 };
+struct FlashStyleEntry {
+  std::shared_ptr<const platform::ClipAsset> clip;
+};
 
 using UIButtonStyle = UIStyle<ButtonStyleEntry>;
 using UIImageStyle = UIStyle<ImageStyleEntry>;
@@ -64,6 +69,7 @@ using UIImageStyleArrayTest = UIStyle<ImageStyleEntry>;
 using UISpriteRendererStyle = UIStyle<ImageStyleEntry>;
 using UITextStyle = UIStyle<TextStyleEntry>;
 using UITextDataStyle = UIStyle<TextDataStyleEntry>;
+using UIFlashStyle = UIStyle<FlashStyleEntry>;
 
 // The transform style reports an asset that lacks the running skin's entry.
 class UITransformStyle : public UIStyle<TransformStyleEntry> {

@@ -13,8 +13,8 @@
 #include "ui/UILocalization.h"
 #include "ui/UIRootScaler.h"
 #include "ui/UIText.h"
-#include "ui/UIUtility.h"
 #include "ui/UITransform.h"
+#include "ui/UIUtility.h"
 
 namespace {
 
@@ -274,6 +274,34 @@ TEST(UIRootScalerTest, ReferenceHeightFollowsTheScreenShape) {
     EXPECT_FLOAT_EQ(scaler->referenceResolution.y, height) << screen.x;
     EXPECT_FLOAT_EQ(scaler->referenceResolution.x, 1280);
   }
+}
+
+}  // namespace
+
+#include "ui/UIFlashAnimation.h"
+
+namespace {
+
+TEST(UIFlashAnimationTest, PlaysTheSkinsClipAndEndsOnItsLastFrameWhenDisabled) {
+  UiFixture f;
+  std::vector<float> shown;
+  auto asset = std::make_shared<platform::ClipAsset>();
+  (*asset)["glow"] = {0.5f, [&](float t) { shown.push_back(t); }};
+  OvraUiFramework::UIFlashStyle style;
+  style.styles[0].clip = asset;
+  auto* o = platform::RectTransform::Create("Winner")->sceneObject();
+  auto* player = o->AddComponent<platform::ClipPlayer>();
+  auto* flash = o->AddComponent<OvraUiFramework::UIFlashAnimation>();
+  flash->style = &style;
+  flash->animationKey = "glow";
+  flash->jumpToEndFrameOnDisable = true;
+  f.Run(0.3);
+  EXPECT_EQ(player->clip, asset);
+  EXPECT_EQ(player->currentSequence(), "glow");
+  EXPECT_TRUE(player->isPlaying());
+  o->SetActive(false);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_FLOAT_EQ(shown.back(), 0.5f);
 }
 
 }  // namespace
