@@ -293,6 +293,8 @@ class Player : public std::enable_shared_from_this<Player> {
   Player* RandomSkipTarget(bool laidDownOnly);
   void StopIfHandEnded() const;
   static bool MatchIsOver();
+  void RememberDiscard(const CardPtr& card);
+  bool DiscardedThisHand(const CardPtr& card) const;
 
   friend class Meld;
   friend class VelmoraGame;
@@ -347,6 +349,9 @@ class Player : public std::enable_shared_from_this<Player> {
   int turnTimer = 0;
   CardPtr _lastDiscardedAICard;
   CardPtr _topDiscardPileCardSelectedByAI;
+  // Every card the computer has thrown away in this hand (a new hand brings new card objects,
+  // so older ones expire by themselves). Not part of any record.
+  std::vector<std::weak_ptr<Card>> _cardsDiscardedByAI;
 };
 
 using PlayerPtr = std::shared_ptr<Player>;

@@ -116,9 +116,11 @@ void Player::DrawForComputerTurn() {
   if (!match) return;
   CardPtr top = match->topDiscardPileCard();
   _topDiscardPileCardSelectedByAI = top;
+  // Not a card this seat threw away itself: computer seats that take back each other's throws
+  // could pass the same few cards round for ever while the deck stays full.
   bool takeDiscard = top && match->discardPileCardsCount() >= 1 &&
                      top->cardRank() != CardRank::Skip && IsCardUseful(top) &&
-                     top != _lastDiscardedAICard;
+                     top != _lastDiscardedAICard && !DiscardedThisHand(top);
   if (takeDiscard) {
     match->OnDiscardPileTap(top);
   } else if (CardPtr deckTop = match->topDeckCard();
@@ -362,6 +364,17 @@ Player* Player::RandomSkipTarget(bool laidDownOnly) {
   return match->GetNextPlayer(_id + 1);
 }
 
+void Player::RememberDiscard(const CardPtr& card) {
+  _lastDiscardedAICard = card;
+  std::erase_if(_cardsDiscardedByAI, [](const std::weak_ptr<Card>& c) { return c.expired(); });
+  _cardsDiscardedByAI.push_back(card);
+}
+
+bool Player::DiscardedThisHand(const CardPtr& card) const {
+  return std::any_of(_cardsDiscardedByAI.begin(), _cardsDiscardedByAI.end(),
+                     [&](const std::weak_ptr<Card>& c) { return c.lock() == card; });
+}
+
 void Player::DrawInsideDiscardStep() {
   VelmoraGameManager* manager = Ctx::Manager();
   if (!manager) return;
@@ -395,7 +408,7 @@ platform::Task<> Player::DropCardFromHandToDiscardPileAndEndTurn(CancellationTok
       co_await Delay(kComputerDrawInDiscard, token);
     }
     if (card->cardRank() != CardRank::Skip) {
-      _lastDiscardedAICard = card;
+      RememberDiscard(card);
       OnPlayerValidDrop(CellType::DiscardPile, 0, card, CardDragSourceType::Hand,
                         DropCellSides::None, PlayerType::LocalPlayer, true);
       if (SeatView* view = Ctx::Table().FindUIPlayerWithID(_id)) {
@@ -412,7 +425,7 @@ platform::Task<> Player::DropCardFromHandToDiscardPileAndEndTurn(CancellationTok
     }
     if (card->cardRank() != CardRank::Skip || _didDropCardOnDiscardPileInMyTurn) {
       if (!_didDropCardOnDiscardPileInMyTurn) {
-        _lastDiscardedAICard = card;
+        RememberDiscard(card);
         OnPlayerValidDrop(CellType::DiscardPile, 0, card, CardDragSourceType::Hand,
                           DropCellSides::None, PlayerType::LocalPlayer, true);
         if (SeatView* view = Ctx::Table().LocalSeatView())

@@ -101,10 +101,12 @@ TEST_F(ComputerTurn, PausesBetweenEveryMoveOfOneTurn) {
   EXPECT_EQ(Seat(1).handCardsCount(), 3);
 }
 
+enum class Thrown { No, Last, Earlier };
+
 struct DrawCase {
   const char* name;
   const char* top;
-  bool topIsLastDiscard;
+  Thrown thrownBySeat;  // the top card was this seat's own discard
   bool takesTop;
 };
 
@@ -116,7 +118,11 @@ TEST_P(ComputerDraw, TakesAUsefulTopCardOnlyWhenItMayBeTaken) {
   Hand(1, "7b 7r 2g 4y 9b 11r 12g 1b 3r 6g");
   CardPtr top = PutOnDiscardPile(c.top);
   CardPtr deckTop = PutOnDeck("10y");
-  if (c.topIsLastDiscard) Seat(1)._lastDiscardedAICard = top;
+  if (c.thrownBySeat == Thrown::Last) Seat(1)._lastDiscardedAICard = top;
+  if (c.thrownBySeat == Thrown::Earlier) {
+    Seat(1)._cardsDiscardedByAI.push_back(top);
+    Seat(1)._lastDiscardedAICard = Cards("5y", 720).front();
+  }
   GiveTurn(1);
   Advance(1.5);
   const CardList& hand = Seat(1).Hand();
@@ -125,12 +131,16 @@ TEST_P(ComputerDraw, TakesAUsefulTopCardOnlyWhenItMayBeTaken) {
   EXPECT_EQ(std::count(hand.begin(), hand.end(), deckTop), c.takesTop ? 0 : 1) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ComputerDraw,
-                         ::testing::Values(DrawCase{"a third seven", "7g", false, true},
-                                           DrawCase{"a skip card", "S", false, false},
-                                           DrawCase{"its own last discard", "7g", true, false},
-                                           DrawCase{"a card of no use", "5g", false, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ComputerDraw,
+    ::testing::Values(DrawCase{"a third seven", "7g", Thrown::No, true},
+                      DrawCase{"a skip card", "S", Thrown::No, false},
+                      DrawCase{"its own last discard", "7g", Thrown::Last, false},
+                      // Taking back older throws let two computer seats
+                      // pass the same cards round for ever.
+                      DrawCase{"its own earlier discard", "7g", Thrown::Earlier, false},
+                      DrawCase{"a card of no use", "5g", Thrown::No, false}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(ComputerTurn, StillDiscardsWhenNoPileCanGiveACard) {
   VelmoraGame& game = Start(2);
