@@ -231,6 +231,60 @@ INSTANTIATE_TEST_SUITE_P(
                  "W 1 2 3 4 5 6 7 8 9 10 11 12 S"}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// Laid down, a card is worth drawing only when it extends a laid-down pile, every pile judged
+// by this seat's own phase: seat 0's set of ones fits seat 1's set test, its set of eights is pile
+// two, which seat 1 tests as a run.
+TEST_F(ComputerTurn, LaidDownItJudgesEveryPileByItsOwnPhase) {
+  Start(2);
+  LaidDown(1, GamePhases::SetOfThreeAndRunOfFour, "9b 9r 9g", "3b 4r 5g 6y");
+  LaidDown(0, GamePhases::TwoSetsOfThree, "1b 1r 1g", "8b 8r 8g");
+  struct Case {
+    const char* card;
+    bool useful;
+  };
+  for (const Case& c : {Case{"9y", true}, Case{"7b", true}, Case{"2b", true}, Case{"W", true},
+                        Case{"11b", false}, Case{"8y", false}, Case{"1y", true}}) {
+    EXPECT_EQ(Seat(1).IsCardUseful(Cards(c.card, 800).front()), c.useful) << c.card;
+  }
+}
+
+// The local hand's view: its staged phase is seat 0's unconfirmed piles.
+class StagingSeat : public SeatView {
+ public:
+  Player* seat = nullptr;
+  bool hasAnyCardsInBuildPile() const override {
+    return !seat->buildPileStackOne().empty() || !seat->buildPileStackTwo().empty();
+  }
+  void CancelBuildPileDrop() override { seat->CancelBuildPileDrop(); }
+};
+class StagingTable : public TableView {
+ public:
+  StagingSeat local;
+  SeatView* LocalSeatView() override { return &local; }
+};
+
+TEST_F(ComputerTurn, ForcedDiscardTakesTheStagedPhaseBackFirst) {
+  StagingTable staging;
+  ScopedPort<TableView> tablePort(staging);
+  VelmoraGame& game = Start(2);
+  staging.local.seat = &Seat(0);
+  Hand(0, "2b 9r 11g");
+  PlayerAccess::pile(Seat(0), 0) = Cards("5b 5r", 400);
+  PlayerAccess::SetCurrentIndex(game, 0);
+  Seat(0).SetDidTakeCardInMyTurn(true);
+  const int discards = game.discardPileCardsCount();
+  platform::CancellationTokenSource turn;
+  Seat(0).DropCardFromHandToDiscardPileAndEndTurn(turn.Token()).Detach();
+  EXPECT_EQ(Seat(0).handCardsCount(), 5) << "the staged fives are back in hand at once";
+  EXPECT_TRUE(Seat(0).buildPileStackOne().empty());
+  Advance(1.19);
+  EXPECT_EQ(game.discardPileCardsCount(), discards);
+  Advance(0.02);
+  EXPECT_EQ(game.discardPileCardsCount(), discards + 1);
+  EXPECT_EQ(Seat(0).handCardsCount(), 4);
+  EXPECT_EQ(Seat(0)._lastDiscardedAICard, game.topDiscardPileCard());
+}
+
 TEST_F(ComputerTurn, MakesNoMoveOnceTheTurnIsPlayedOrTheMatchIsOver) {
   VelmoraGame& game = Start(2);
   Hand(1, "7b 7r 2g 4y 9b 11r 12g 1b 3r 6g");
