@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
-bash scripts/build.sh release
+# Only what runs: the game and its server (the tests are built by scripts/test.sh).
+bash scripts/build.sh release velmora velmora-server
 
 bin=build-release
 data="${XDG_DATA_HOME:-$HOME/.local/share}/velmora"
@@ -20,14 +21,4 @@ if [ -x "$bin/server/velmora-server" ]; then
   export VELMORA_SERVER="http://127.0.0.1:$port"
 fi
 
-if [ -x "$bin/src/app/velmora" ]; then
-  "$bin/src/app/velmora" "$@"
-elif [ -x "$bin/tools/velmora-sim" ]; then
-  echo "run: the window is not built yet; playing seeded matches headless"
-  "$bin/tools/velmora-sim" --matches 10 --seats 4 --seed 1 "$@"
-elif [ -x "$bin/tools/velmora-headless" ]; then
-  echo "run: the window is not built yet; playing a headless scripted match"
-  "$bin/tools/velmora-headless" "$@"
-else
-  echo "run: nothing runnable is built yet"
-fi
+"$bin/src/app/velmora" "$@"
