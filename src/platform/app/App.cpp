@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/app/Window.h"
 #include "platform/audio/Audio.h"
+#include "platform/gfx/BuiltinSprites.h"
 
 namespace platform {
 
@@ -39,6 +40,7 @@ App::App(AppOptions options)
   }
   if (!_renderer) _renderer = Renderer::Headless(_options.width, _options.height);
   Audio::Install(Audio::CreateBest(_options.headless));
+  BuiltinSprites();  // the atlas is made once, before the first scene needs it
 }
 
 App::~App() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/gfx/BuiltinSprites.h"
 #include "platform/gfx/Fonts.h"
 #include "platform/gfx/Procedural.h"
 #include "platform/gfx/Renderer.h"
@@ -100,4 +101,18 @@ TEST(Renderer, TextAndAtlasSpritesDraw) {
   renderer->Draw(list);
   ExpectColour(renderer->ReadPixel(150, 150), {0, 1, 0});  // stretched middle of the plate
   ExpectColour(renderer->ReadPixel(1, 1), {0, 0, 0});      // its rounded corner stays small
+}
+
+TEST(BuiltinSprites, OneAtlasPageHoldsTheEnginesPictures) {
+  SpriteAtlas& atlas = BuiltinSprites();
+  for (const char* name : {"Rounded", "RoundedOutline", "Circle", "Ring", "Star", "Gradient"}) {
+    SCOPED_TRACE(name);
+    const Sprite* s = atlas.Get(name);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->texture, atlas.Get("Rounded")->texture);
+    EXPECT_GT(s->uv.width, 0);
+    EXPECT_LE(s->uv.x + s->uv.width, 1.0f);
+  }
+  EXPECT_TRUE(atlas.Get("Rounded")->hasBorder());
+  EXPECT_EQ(atlas.pageCount(), 1u);
 }
