@@ -33,9 +33,10 @@ App::App(AppOptions options)
     if (_window->ok()) {
       _renderer = Renderer::ForWindow(_window->handle(), true);
     } else {
-      Log::Warning("no window: running headless");
+      // Nothing would show and nothing would stop an endless headless run: Run() refuses.
       _window.reset();
       _options.headless = true;
+      _noDisplay = true;
     }
   }
   if (!_renderer) _renderer = Renderer::Headless(_options.width, _options.height);
@@ -91,6 +92,10 @@ bool App::SaveScreenshot(const std::string& path) {
 
 int App::Run() {
   using Clock = std::chrono::steady_clock;
+  if (_noDisplay) {
+    Log::Error("no display to open a window on; run with --headless (and --frames N)");
+    return 1;
+  }
   auto& app = scenes->application();
   auto last = Clock::now();
   for (int frame = 0; !app.quitRequested && (_options.frames < 0 || frame < _options.frames);

@@ -25,7 +25,8 @@ class App {
   App& operator=(const App&) = delete;
 
   // Until a quit is asked for, the window closes or the frame count is reached. Returns the
-  // process exit code (non-zero when a screenshot could not be written).
+  // process exit code: non-zero when a screenshot could not be written, or when a window was
+  // asked for and there is no display.
   int Run();
   // One frame of `seconds` (tests and tools that drive the app themselves).
   void Frame(double seconds);
@@ -47,6 +48,7 @@ class App {
   std::unique_ptr<Window> _window;
   std::unique_ptr<Renderer> _renderer;
   bool _drawn = false;
+  bool _noDisplay = false;
 };
 
 }  // namespace platform
