@@ -199,6 +199,29 @@ TEST_F(ClientTest, PushReachesAFriendOverTheSocket) {
   EXPECT_TRUE(PumpUntil([&] { return !relay->IsConnected(bobLogin.value->playerId); }));
 }
 
+TEST_F(ClientTest, PushReconnectsWhenTheServerComesBack) {
+  BackendClient bob(base);
+  ASSERT_TRUE(Login(bob, "bob").Ok());
+  PushClient push(bob);
+  int hellos = 0;
+  std::vector<bool> states;
+  auto s1 = push.onRegistered.Subscribe([&](const std::string&) { ++hellos; });
+  auto s2 = push.onConnectionChanged.Subscribe([&](bool up) { states.push_back(up); });
+  push.Start();
+  ASSERT_TRUE(PumpUntil([&] { return hellos == 1; }));
+
+  auto port = listener->port();
+  listener->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return !push.IsConnected(); }));
+  server::net::ListenerConfig again;
+  again.port = port;
+  listener = std::make_unique<server::net::Listener>(again, router);
+  listener->Start();
+  // The first retry comes a second after the drop.
+  EXPECT_TRUE(PumpUntil([&] { return hellos == 2; }));
+  EXPECT_EQ(states, (std::vector<bool>{true, false, true}));
+}
+
 TEST_F(ClientTest, PushRefusesAConnectionWithoutATicket) {
   BackendClient nobody(base);
   PushClient push(nobody);
