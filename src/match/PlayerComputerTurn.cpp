@@ -159,8 +159,10 @@ platform::Task<> Player::DrawCompletePhase(std::optional<Meld> setOne, std::opti
 }
 
 void Player::DropOnOwnPile(const CardPtr& card, int pile, DropCellSides side) {
-  OnPlayerValidDrop(CellType::BuildPile, pile, card, CardDragSourceType::Hand, side, _playerType,
-                    true);
+  if (!OnPlayerValidDrop(CellType::BuildPile, pile, card, CardDragSourceType::Hand, side,
+                         _playerType, true)) {
+    return;
+  }
   if (SeatView* view = Ctx::Table().FindUIPlayerWithID(_id)) {
     view->OnOpponentValidBuildPileDrop(card, pile, CardDragSourceType::Hand, side);
   }
@@ -334,8 +336,10 @@ platform::Task<bool> Player::TryToHitOthersWithSkipCard(bool discardCardToDiscar
 }
 
 void Player::PlaySkipCard(const CardPtr& skip, Player& target) {
-  OnPlayerValidDrop(CellType::SkipPlayer, 0, skip, CardDragSourceType::Hand, DropCellSides::None,
-                    PlayerType::Opponent, true);
+  if (!OnPlayerValidDrop(CellType::SkipPlayer, 0, skip, CardDragSourceType::Hand,
+                         DropCellSides::None, PlayerType::Opponent, true)) {
+    return;
+  }
   target.HitPlayerWithSkipCard();
   if (SeatView* view = Ctx::Table().FindUIPlayerWithID(_id)) {
     if (isLocalPlayer()) {
