@@ -2,6 +2,10 @@
 
 #include "GameAudio.h"
 #include "TitleCard.h"
+#include "core/Game.h"
+#include "core/PlayerPreference.h"
+#include "core/SoundManager.h"
+#include "core/StartUp.h"
 #include "platform/Log.h"
 #include "platform/app/App.h"
 #include "platform/ui/Canvas.h"
@@ -11,15 +15,17 @@ using namespace platform;
 namespace {
 
 constexpr const char* kBootScene = "Boot";
-constexpr const char* kIntroScene = "IntroScene";
 
-// The first scene: waits a second of game time, then replaces itself with the intro scene.
-class BootLoader : public Component {
- protected:
-  void Awake() override {
-    Invoke("LoadLevel", 1.0, [] { SceneManager::Current().LoadSceneAsync(kIntroScene); });
-  }
-};
+// The boot scene: the run's persistent managers, then the loader of the menu scene.
+void BuildBootScene() {
+  auto* managers = SceneObject::Create("GameManager");
+  managers->AddComponent<PlayerPreference>();
+  managers->AddComponent<GameManager>();
+  auto* sound = SceneObject::Create("SoundManager")->AddComponent<SoundManager>();
+  sound->musicSource = &MusicChannel();
+  sound->sfxSource = &EffectsChannel();
+  SceneObject::Create("Boot")->AddComponent<UIBootScene>();
+}
 
 RectTransform* MakeCanvas() {
   auto* canvas = RectTransform::Create("Canvas");
@@ -31,9 +37,8 @@ RectTransform* MakeCanvas() {
 }
 
 void RegisterScenes(SceneManager& scenes) {
-  scenes.RegisterScene(kBootScene,
-                       [](Scene&) { SceneObject::Create("Boot")->AddComponent<BootLoader>(); });
-  scenes.RegisterScene(kIntroScene, [](Scene&) { BuildTitleCard(*MakeCanvas()); });
+  scenes.RegisterScene(kBootScene, [](Scene&) { BuildBootScene(); });
+  scenes.RegisterScene(Game::INTROSCENENAME, [](Scene&) { BuildTitleCard(*MakeCanvas()); });
 }
 
 }  // namespace
