@@ -9,6 +9,9 @@
 #ifdef VELMORA_HAVE_BACKEND
 #include "server/backend/Install.h"
 #endif
+#ifdef VELMORA_HAVE_ROOMS
+#include "server/rooms/RoomService.h"
+#endif
 
 namespace server::app {
 
@@ -31,6 +34,9 @@ class EitherVerifier : public SessionVerifier {
 struct Wiring::Services {
   std::shared_ptr<SessionVerifier> verifier;
   std::shared_ptr<net::DevTickets> devTickets;
+#ifdef VELMORA_HAVE_ROOMS
+  std::unique_ptr<rooms::RoomService> rooms;
+#endif
 };
 
 Wiring::Wiring(const ServerOptions& options) : _options(options), _services(std::make_unique<Services>()) {
@@ -48,6 +54,15 @@ Wiring::Wiring(const ServerOptions& options) : _options(options), _services(std:
                               ? std::make_shared<EitherVerifier>(_services->verifier, _services->devTickets)
                               : std::shared_ptr<SessionVerifier>(_services->devTickets);
   }
+  if (!_services->verifier) {
+    platform::Log::Warning("velmora-server: no ticket verifier: room and push connections are refused");
+  }
+#ifdef VELMORA_HAVE_ROOMS
+  rooms::RoomConfig roomConfig;
+  roomConfig.maxRooms = _options.maxRooms;
+  _services->rooms = std::make_unique<rooms::RoomService>(roomConfig, _services->verifier);
+  _services->rooms->Register(_router);
+#endif
   _router.Get("/health", [](const HttpRequest&) {
     HttpResponse r;
     r.body = nlohmann::json{{"status", "ok"}}.dump();

@@ -19,6 +19,7 @@ enum class CloseCode : std::uint16_t {
   PolicyViolation = 1008,
   TooBig = 1009,
   ServerError = 1011,
+  Replaced = 4001,  // the same player's newer connection took the seat
 };
 
 // One accepted WebSocket as an endpoint sees it. Thread-safe; it outlives no session: once

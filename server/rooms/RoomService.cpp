@@ -1,0 +1,393 @@
+#include "server/rooms/RoomService.h"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <variant>
+
+#include "platform/Log.h"
+
+namespace server::rooms {
+
+namespace {
+
+std::string KeyOf(const std::string& version, const std::string& name) { return version + '\n' + name; }
+
+std::optional<std::string> BearerTicket(const HttpRequest& req) {
+  auto header = req.Header("authorization");
+  const std::string prefix = "Bearer ";
+  if (!header || header->rfind(prefix, 0) != 0 || header->size() == prefix.size()) return std::nullopt;
+  return header->substr(prefix.size());
+}
+
+std::optional<std::string> VersionOf(const HttpRequest& req) {
+  auto it = req.query.find("version");
+  if (it == req.query.end() || it->second.empty() || it->second.size() > 32) return std::nullopt;
+  for (char c : it->second)
+    if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e) return std::nullopt;
+  return it->second;
+}
+
+std::string RandomRoomName() {
+  unsigned char bytes[12];
+  RAND_bytes(bytes, sizeof bytes);
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out.push_back(hex[b >> 4]);
+    out.push_back(hex[b & 15]);
+  }
+  return out;
+}
+
+std::size_t SizeOf(const proto::Properties& p) {
+  std::size_t n = 0;
+  for (const auto& [k, v] : p) n += k.size() + v.size();
+  return n;
+}
+
+class Handler : public net::WebSocketHandler {
+ public:
+  Handler(RoomService& service, std::shared_ptr<Peer> peer) : _service(service), _peer(std::move(peer)) {}
+  void OnMessage(std::string_view payload, bool binary) override { _service.OnMessage(_peer, payload, binary); }
+  void OnClose() override { _service.OnClose(_peer); }
+
+ private:
+  RoomService& _service;
+  std::shared_ptr<Peer> _peer;
+};
+
+}  // namespace
+
+RoomService::RoomService(RoomConfig config, std::shared_ptr<SessionVerifier> verifier)
+    : _config(config), _verifier(std::move(verifier)) {
+  _timer = std::thread([this] { TimerLoop(); });
+}
+
+RoomService::~RoomService() {
+  {
+    std::lock_guard lock(_timerMutex);
+    _stopping = true;
+  }
+  _timerWake.notify_all();
+  _timer.join();
+  std::lock_guard lock(_mutex);
+  for (auto& [key, room] : _rooms) {
+    std::lock_guard roomLock(room->mutex);
+    room->DropAll();
+  }
+  _rooms.clear();
+  _byAge.clear();
+}
+
+std::int64_t RoomService::NowMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - _epoch).count();
+}
+
+std::size_t RoomService::roomCount() {
+  std::lock_guard lock(_mutex);
+  return _rooms.size();
+}
+
+void RoomService::Register(net::Router& router, const std::string& path) {
+  net::WebSocketEndpoint endpoint;
+  endpoint.check = [this](const HttpRequest& req) -> std::optional<HttpResponse> {
+    if (!_verifier) return net::JsonError(503, "no ticket verifier on this node");
+    auto ticket = BearerTicket(req);
+    if (!ticket || !_verifier->Verify(*ticket)) return net::JsonError(401, "a valid ticket is needed");
+    if (!VersionOf(req)) return net::JsonError(400, "version must be 1-32 printable characters");
+    return std::nullopt;
+  };
+  endpoint.open = [this](std::shared_ptr<net::WebSocketConnection> connection,
+                         const HttpRequest& req) -> std::shared_ptr<net::WebSocketHandler> {
+    auto ticket = BearerTicket(req);
+    auto user = ticket ? _verifier->Verify(*ticket) : std::nullopt;
+    auto version = VersionOf(req);
+    if (!user || !version) return nullptr;  // the ticket ran out between check and open
+    auto peer = std::make_shared<Peer>(std::move(connection), *user, *version);
+    {
+      std::lock_guard lock(_peersMutex);
+      _peers[peer.get()] = peer;
+    }
+    const auto heartbeatMs = static_cast<std::uint32_t>(_config.heartbeatSeconds * 1000);
+    peer->Send(proto::Encode(proto::Welcome{peer->userId, NowMs(), heartbeatMs}));
+    return std::make_shared<Handler>(*this, peer);
+  };
+  router.AddWebSocket(path, std::move(endpoint));
+}
+
+void RoomService::OnClose(const std::shared_ptr<Peer>& peer) {
+  if (auto room = std::move(peer->room)) {
+    std::lock_guard lock(room->mutex);
+    room->Leave(*peer, true, Clock::now());
+  }
+  std::lock_guard lock(_peersMutex);
+  _peers.erase(peer.get());
+}
+
+void RoomService::Reply(const Peer& peer, std::uint32_t req, std::uint8_t op, std::int32_t code, std::string message) {
+  peer.Send(proto::Encode(proto::Response{req, op, code, std::move(message)}));
+}
+
+bool RoomService::TakeJoinAttempt(Peer& peer) {
+  const auto now = Clock::now();
+  if (peer.joinTokens < 0) {
+    peer.joinTokens = _config.joinAttemptBurst;
+  } else {
+    const double elapsed = std::chrono::duration<double>(now - peer.joinRefilled).count();
+    peer.joinTokens = std::min(_config.joinAttemptBurst, peer.joinTokens + elapsed * _config.joinAttemptsPerSecond);
+  }
+  peer.joinRefilled = now;
+  if (peer.joinTokens < 1) return false;
+  peer.joinTokens -= 1;
+  return true;
+}
+
+bool RoomService::ValidName(const std::string& text) const {
+  return text.size() <= _config.maxNameBytes && text.find('\n') == std::string::npos;
+}
+
+bool RoomService::MayEnter(const Peer& peer, std::uint32_t req, std::uint8_t op, const std::string& nick) {
+  if (peer.room) {
+    Reply(peer, req, op, proto::ReturnCode::NotAllowed, "already in a room");
+    return false;
+  }
+  if (!ValidName(nick)) {
+    Reply(peer, req, op, proto::ReturnCode::InvalidRequest, "nick name too long");
+    return false;
+  }
+  return true;
+}
+
+// Needs _mutex and room->mutex held.
+void RoomService::Enter(const std::shared_ptr<Peer>& peer, const std::shared_ptr<Room>& room, std::uint32_t req,
+                        proto::JoinKind kind) {
+  peer->room = room;
+  peer->inLobby = false;
+  if (std::int32_t held = room->SeatOf(peer->userId)) {
+    room->Reclaim(held, peer, req, kind);
+  } else {
+    room->Admit(peer, req, kind);
+  }
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::Ping& m) {
+  peer->Send(proto::Encode(proto::Pong{m.clientTimeMs, NowMs()}));
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::JoinLobby& m) {
+  if (peer->room) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::NotAllowed, "in a room");
+  peer->inLobby = true;
+  Reply(*peer, m.req, m.kTag, proto::ReturnCode::Ok);
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::LeaveLobby& m) {
+  peer->inLobby = false;
+  Reply(*peer, m.req, m.kTag, proto::ReturnCode::Ok);
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::CreateRoom& m) {
+  if (!MayEnter(*peer, m.req, m.kTag, m.nick)) return;
+  proto::RoomOptions options = m.options;
+  if (options.maxPlayers == 0 || options.maxPlayers > _config.maxPlayersPerRoom) {
+    options.maxPlayers = _config.maxPlayersPerRoom;
+  }
+  if (!ValidName(m.name) || SizeOf(options.customProperties) > _config.maxPropertiesBytes ||
+      options.lobbyProperties.size() > 32) {
+    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::InvalidRequest, "room name or properties too large");
+  }
+  peer->nick = m.nick;
+  std::lock_guard lock(_mutex);
+  std::string name = m.name.empty() ? RandomRoomName() : m.name;
+  const std::string key = KeyOf(peer->appVersion, name);
+  if (_rooms.count(key)) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNameTaken, "room name exists");
+  if (_rooms.size() >= _config.maxRooms) {
+    platform::Log::Warning("rooms: node holds its maximum of rooms; refusing a new one");
+    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::NodeFull, "no room for more rooms on this node");
+  }
+  auto room = std::make_shared<Room>(_nextRoomId++, key, name, options, _config, Clock::now());
+  _rooms.emplace(key, room);
+  _byAge.emplace(room->id(), room);
+  std::lock_guard roomLock(room->mutex);
+  Enter(peer, room, m.req, proto::JoinKind::Create);
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::JoinRoom& m) {
+  if (!MayEnter(*peer, m.req, m.kTag, m.nick)) return;
+  if (!TakeJoinAttempt(*peer)) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::TooManyAttempts, "slow down");
+  peer->nick = m.nick;
+  std::lock_guard lock(_mutex);
+  auto it = _rooms.find(KeyOf(peer->appVersion, m.name));
+  if (it == _rooms.end()) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNotFound, "no such room");
+  const auto& room = it->second;
+  std::lock_guard roomLock(room->mutex);
+  if (!room->SeatOf(peer->userId)) {
+    if (!room->options().isOpen) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomClosed, "room closed");
+    if (room->IsFull()) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomFull, "room full");
+  }
+  Enter(peer, room, m.req, proto::JoinKind::Join);
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::JoinRandom& m) {
+  if (!MayEnter(*peer, m.req, m.kTag, m.nick)) return;
+  peer->nick = m.nick;
+  const std::string prefix = KeyOf(peer->appVersion, "");
+  std::lock_guard lock(_mutex);
+  for (const auto& [id, room] : _byAge) {
+    if (room->key().compare(0, prefix.size(), prefix) != 0) continue;
+    std::lock_guard roomLock(room->mutex);
+    if (!room->Matches(m.expected, m.maxPlayers)) continue;
+    return Enter(peer, room, m.req, proto::JoinKind::Random);
+  }
+  Reply(*peer, m.req, m.kTag, proto::ReturnCode::NoMatchFound, "no open room matches");
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::Rejoin& m) {
+  if (!MayEnter(*peer, m.req, m.kTag, m.nick)) return;
+  if (!TakeJoinAttempt(*peer)) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::TooManyAttempts, "slow down");
+  if (!m.nick.empty()) peer->nick = m.nick;
+  std::lock_guard lock(_mutex);
+  auto it = _rooms.find(KeyOf(peer->appVersion, m.name));
+  if (it == _rooms.end()) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNotFound, "no such room");
+  const auto& room = it->second;
+  std::lock_guard roomLock(room->mutex);
+  if (!room->SeatOf(peer->userId)) {
+    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::NoInactiveSeat, "no seat of this player to rejoin");
+  }
+  Enter(peer, room, m.req, proto::JoinKind::Rejoin);
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::LeaveRoom& m) {
+  auto room = std::move(peer->room);
+  if (!room) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::NotAllowed, "not in a room");
+  {
+    std::lock_guard lock(room->mutex);
+    room->Leave(*peer, m.becomeInactive, Clock::now());
+  }
+  peer->actor = 0;
+  Reply(*peer, m.req, m.kTag, proto::ReturnCode::Ok);
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::RaiseEvent& m) {
+  if (!peer->room || static_cast<std::uint8_t>(m.receivers) > 3 || static_cast<std::uint8_t>(m.caching) > 1) {
+    platform::Log::Debug("rooms: event dropped from " + peer->userId + " (not in a room or bad options)");
+    return;
+  }
+  std::lock_guard lock(peer->room->mutex);
+  peer->room->Relay(*peer, m);
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::RemoteCall& m) {
+  if (!peer->room || static_cast<std::uint8_t>(m.receivers) > 3 || m.method.empty() || !ValidName(m.method)) {
+    platform::Log::Debug("rooms: remote call dropped from " + peer->userId);
+    return;
+  }
+  std::lock_guard lock(peer->room->mutex);
+  peer->room->Relay(*peer, m);
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::SetProperties& m) {
+  std::int32_t code = proto::ReturnCode::NotAllowed;
+  if (peer->room) {
+    std::lock_guard lock(peer->room->mutex);
+    code = peer->room->SetProperties(*peer, m.properties);
+  }
+  if (code != proto::ReturnCode::Ok) Reply(*peer, 0, m.kTag, code, "properties refused");
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::SetMaster& m) {
+  std::int32_t code = proto::ReturnCode::NotAllowed;
+  if (peer->room) {
+    std::lock_guard lock(peer->room->mutex);
+    code = peer->room->SetMaster(*peer, m.actor);
+  }
+  Reply(*peer, m.req, m.kTag, code);
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::SetRoomFlags& m) {
+  std::int32_t code = proto::ReturnCode::NotAllowed;
+  if (peer->room) {
+    std::lock_guard lock(peer->room->mutex);
+    code = peer->room->SetFlags(*peer, m.isOpen, m.isVisible);
+  }
+  Reply(*peer, m.req, m.kTag, code);
+}
+
+template <>
+void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::SetNick& m) {
+  if (!ValidName(m.nick)) return;
+  peer->nick = m.nick;
+  if (!peer->room) return;
+  std::lock_guard lock(peer->room->mutex);
+  peer->room->SetNick(*peer, m.nick);
+}
+
+void RoomService::OnMessage(const std::shared_ptr<Peer>& peer, std::string_view bytes, bool binary) {
+  auto message = binary ? proto::DecodeClientMessage(bytes) : std::nullopt;
+  if (!message) {
+    platform::Log::Warning("rooms: malformed message from " + peer->userId + "@" +
+                           peer->connection->remoteAddress() + "; closing it");
+    peer->connection->Close(net::CloseCode::ProtocolError, "malformed message");
+    return;
+  }
+  std::visit([&](const auto& m) { Handle(peer, m); }, *message);
+}
+
+void RoomService::Drop(const std::shared_ptr<Room>& room) {
+  _rooms.erase(room->key());
+  _byAge.erase(room->id());
+}
+
+void RoomService::Beat() {
+  const std::string bytes = proto::Encode(proto::Heartbeat{NowMs()});
+  std::vector<std::shared_ptr<Peer>> peers;
+  {
+    std::lock_guard lock(_peersMutex);
+    peers.reserve(_peers.size());
+    for (auto& [raw, weak] : _peers)
+      if (auto p = weak.lock()) peers.push_back(std::move(p));
+  }
+  for (const auto& p : peers) p->Send(bytes);
+}
+
+void RoomService::TimerLoop() {
+  const auto beatEvery = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_config.heartbeatSeconds));
+  auto nextBeat = Clock::now() + beatEvery;
+  std::unique_lock timerLock(_timerMutex);
+  while (!_stopping) {
+    // Time-to-live ends are honoured to within this tick.
+    _timerWake.wait_for(timerLock, std::chrono::milliseconds(50));
+    if (_stopping) break;
+    timerLock.unlock();
+    const auto now = Clock::now();
+    if (now >= nextBeat) {
+      Beat();
+      nextBeat = now + beatEvery;
+    }
+    {
+      std::lock_guard lock(_mutex);
+      std::vector<std::shared_ptr<Room>> gone;
+      for (const auto& [key, room] : _rooms) {
+        std::lock_guard roomLock(room->mutex);
+        if (room->Expire(now)) gone.push_back(room);
+      }
+      for (const auto& room : gone) Drop(room);
+    }
+    timerLock.lock();
+  }
+}
+
+}  // namespace server::rooms

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "server/auth/SessionVerifier.h"
+#include "server/net/Router.h"
+#include "server/rooms/Room.h"
+#include "server/rooms/RoomConfig.h"
+
+namespace server::rooms {
+
+// The realtime rooms of one node, behind the WebSocket endpoint /rooms. A connection shows a
+// ticket (Authorization: Bearer ...) and its app version (?version=...); the player id comes
+// from the ticket alone. See docs/room-protocol.md.
+class RoomService {
+ public:
+  RoomService(RoomConfig config, std::shared_ptr<SessionVerifier> verifier);
+  ~RoomService();
+  RoomService(const RoomService&) = delete;
+  RoomService& operator=(const RoomService&) = delete;
+
+  void Register(net::Router& router, const std::string& path = "/rooms");
+
+  std::size_t roomCount();
+  // Milliseconds on the service's clock, as the clients see it.
+  std::int64_t NowMs() const;
+
+  // Used by the endpoint's handlers.
+  void OnMessage(const std::shared_ptr<Peer>& peer, std::string_view bytes, bool binary);
+  void OnClose(const std::shared_ptr<Peer>& peer);
+
+ private:
+  template <class M>
+  void Handle(const std::shared_ptr<Peer>& peer, const M& message);
+  void Reply(const Peer& peer, std::uint32_t req, std::uint8_t op, std::int32_t code, std::string message = {});
+  bool TakeJoinAttempt(Peer& peer);
+  bool ValidName(const std::string& text) const;
+  // The checks every request that enters a room shares; a failure was answered already.
+  bool MayEnter(const Peer& peer, std::uint32_t req, std::uint8_t op, const std::string& nick);
+  void Enter(const std::shared_ptr<Peer>& peer, const std::shared_ptr<Room>& room, std::uint32_t req,
+             proto::JoinKind kind);
+  void Drop(const std::shared_ptr<Room>& room);
+  void TimerLoop();
+  void Beat();
+
+  RoomConfig _config;
+  std::shared_ptr<SessionVerifier> _verifier;
+  const Clock::time_point _epoch = Clock::now();
+
+  std::mutex _mutex;  // the room map; taken before any room's
+  std::map<std::string, std::shared_ptr<Room>> _rooms;  // by version and name
+  std::map<std::uint64_t, std::shared_ptr<Room>> _byAge;  // random joins fill the oldest first
+  std::uint64_t _nextRoomId = 1;
+
+  std::mutex _peersMutex;
+  std::unordered_map<const Peer*, std::weak_ptr<Peer>> _peers;
+
+  std::mutex _timerMutex;
+  std::condition_variable _timerWake;
+  bool _stopping = false;
+  std::thread _timer;
+};
+
+}  // namespace server::rooms
