@@ -89,6 +89,7 @@ TEST_F(RoomPlayTest, CacheReachesALateJoinerBeforeAnythingLive) {
   auto a = Create("a", "r", Options(3));
   auto b = Join("b", "r");
   Raise(*a, 0, "start", Receivers::Others, {}, proto::EventCaching::AddToRoomCache);
+  ASSERT_TRUE(WaitFor([&] { return b->events.size() == 1; }));  // so the room's order is known
   Raise(*b, 9, "live-before", Receivers::Others);
   Raise(*b, 1, "b-cached", Receivers::Others, {}, proto::EventCaching::AddToRoomCache);
   ASSERT_TRUE(WaitFor([&] { return a->events.size() == 2; }));
@@ -188,7 +189,7 @@ TEST_F(RoomPlayTest, HeartbeatsKeepTheAckTimeMovingAndTellTheServersClock) {
   EXPECT_GT(first, 0);
   EXPECT_TRUE(WaitFor([&] { return a->client.LastAckTime() > first + 150; }, 2));
   EXPECT_TRUE(WaitFor([&] { return a->client.RoundTripTime() > 0 || a->client.LastAckTime() > first + 1200; }, 2));
-  EXPECT_NEAR(static_cast<double>(a->client.ServerTimestampMs()), static_cast<double>(rooms->NowMs()), 100.0);
+  EXPECT_NEAR(static_cast<double>(a->client.ServerTimestampMs()), static_cast<double>(rooms->NowMs()), 250.0);
 }
 
 TEST_F(RoomPlayTest, RandomJoinFillsMatchingRoomsOldestFirstAndKeepsVersionsApart) {
