@@ -158,7 +158,7 @@ TEST_F(RoomPlayTest, RejoinWithinTheTimeToLiveKeepsTheSeatAndAfterItFails) {
   EXPECT_EQ(b->actor(), 2);
   EXPECT_EQ(b->client.LocalPlayer()->customProperties.at("ppCc"), "b-card");
   EXPECT_TRUE(WaitFor([&] { return b->events == std::vector<std::string>{"0:start@1"}; }));
-  EXPECT_TRUE(WaitFor([&] { return a->Logged("entered 2"); }));
+  EXPECT_TRUE(WaitFor([&] { return std::count(a->log.begin(), a->log.end(), "entered 2") == 2; }));  // joined, then back
   EXPECT_FALSE(a->client.CurrentRoom()->Find(2)->isInactive);
 
   // A new device of the same player rejoins too; past the time-to-live it can't.
