@@ -64,6 +64,17 @@ void PushRelay::CheckRate(const std::string& sender, std::int64_t now) {
   posts.push_back(now);
 }
 
+void PushRelay::Sweep(std::int64_t now) {
+  if (now - _lastSweep < 60) return;
+  _lastSweep = now;
+  std::erase_if(_recentPosts, [&](const auto& entry) {
+    return entry.second.empty() || entry.second.back() <= now - 60;
+  });
+  std::erase_if(_kept, [&](const auto& entry) {
+    return entry.second.empty() || entry.second.back().expires <= now;
+  });
+}
+
 bool PushRelay::Deliver(const std::string& receiver, const std::string& text, std::int64_t now) {
   bool sent = false;
   for (auto& [id, conn] : _connections) {
@@ -122,6 +133,7 @@ json PushRelay::Post(const std::string& sender, const json& body) {
                          .dump(-1, ' ', false, json::error_handler_t::replace);
   int delivered = 0, kept = 0;
   std::lock_guard lock(_mutex);
+  Sweep(now);
   CheckRate(sender, now);
   for (const auto& r : receivers) (Deliver(r, text, now) ? delivered : kept)++;
   return {{"id", notificationId}, {"delivered", delivered}, {"kept", kept}, {"dropped", dropped}};

@@ -47,6 +47,8 @@ class PushRelay : public backend::PresenceSource {
   };
 
   void CheckRate(const std::string& sender, std::int64_t now);
+  // Drops the rate windows and kept notifications that have run out.
+  void Sweep(std::int64_t now);
   // Sends now or keeps it; returns whether a connection took it at once.
   bool Deliver(const std::string& receiver, const std::string& text, std::int64_t now);
 
@@ -57,6 +59,7 @@ class PushRelay : public backend::PresenceSource {
   std::map<std::string, int> _connectedCount;
   std::map<std::string, std::deque<Kept>> _kept;
   std::map<std::string, std::deque<std::int64_t>> _recentPosts;
+  std::int64_t _lastSweep = 0;
 };
 
 }  // namespace server::push

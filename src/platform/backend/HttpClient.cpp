@@ -28,13 +28,18 @@ std::size_t Write(char* data, std::size_t size, std::size_t n, void* user) {
   return bytes;
 }
 
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel && cancel->load() ? 1 : 0;  // non-zero aborts the transfer
+}
+
 bool IsWebAddress(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
 }  // namespace
 
-HttpResult HttpClient::Perform(const HttpCall& call) {
+HttpResult HttpClient::Perform(const HttpCall& call, const std::atomic<bool>* cancel) {
   static CurlInit init;
   HttpResult result;
   if (!IsWebAddress(call.url)) {
@@ -61,6 +66,11 @@ HttpResult HttpClient::Perform(const HttpCall& call) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  if (cancel) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
+  }
   if (call.method == "POST") {
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.c_str());
@@ -94,6 +104,7 @@ HttpClient::HttpClient(int workers) {
 
 HttpClient::~HttpClient() {
   *_alive = false;
+  _cancel = true;
   {
     std::lock_guard lock(_mutex);
     _stopping = true;
@@ -122,7 +133,7 @@ void HttpClient::Work() {
       job = std::move(_jobs.front());
       _jobs.pop_front();
     }
-    HttpResult result = Perform(job.call);
+    HttpResult result = Perform(job.call, &_cancel);
     std::lock_guard lock(_mutex);
     if (_stopping) return;
     // The scheduler outlives the client (the client's owner lives inside the runtime's

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -40,16 +41,16 @@ class HttpClient {
   using Done = std::function<void(HttpResult)>;
 
   explicit HttpClient(int workers = 2);
-  // Ends the workers after the calls in flight (each bounded by its timeout); answers not yet
-  // delivered are dropped.
+  // Ends the calls in flight at once and the workers with them; answers not yet delivered are
+  // dropped.
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
   void Send(HttpCall call, Done done);
 
-  // The same request on the calling thread (tools and tests).
-  static HttpResult Perform(const HttpCall& call);
+  // The same request on the calling thread (tools and tests). A set cancel flag ends it early.
+  static HttpResult Perform(const HttpCall& call, const std::atomic<bool>* cancel = nullptr);
 
  private:
   struct Job {
@@ -64,6 +65,7 @@ class HttpClient {
   std::condition_variable _wake;
   std::deque<Job> _jobs;
   bool _stopping = false;
+  std::atomic<bool> _cancel{false};  // ends the calls in flight when the client goes away
   std::vector<std::thread> _workers;
 };
 

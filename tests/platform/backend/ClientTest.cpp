@@ -1,4 +1,7 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +41,7 @@ class ClientTest : public ::testing::Test {
     base = "http://127.0.0.1:" + std::to_string(listener->port());
   }
   void TearDown() override {
-    listener->Stop();
+    if (listener) listener->Stop();
     relay.reset();
     backend.reset();
     store.reset();
@@ -130,7 +133,7 @@ TEST_F(ClientTest, ServerFunctionsAndRefusedArgumentsAnswerLater) {
 
 TEST_F(ClientTest, AnUnreachableServiceIsAConnectionError) {
   auto port = listener->port();
-  listener->Stop();
+  listener.reset();
   BackendClient client("http://127.0.0.1:" + std::to_string(port), 2);
   auto r = Login(client, "device-x");
   EXPECT_FALSE(r.Ok());
@@ -149,6 +152,33 @@ TEST_F(ClientTest, HttpClientSpeaksOnlyHttpAndBoundsAnswers) {
   auto r = HttpClient::Perform(small);
   EXPECT_FALSE(r.Answered());
   EXPECT_TRUE(r.body.empty());
+}
+
+TEST_F(ClientTest, GoingAwayEndsACallToASilentServer) {
+  // A socket that takes connections and never answers.
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  bool called = false;
+  auto start = std::chrono::steady_clock::now();
+  {
+    HttpClient http(1);
+    HttpCall call;
+    call.url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    call.timeoutSeconds = 120;
+    http.Send(call, [&](HttpResult) { called = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  // Not a speed check: without the cancel the client would wait out the 120 s timeout.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  rt->scheduler.RunDue();
+  EXPECT_FALSE(called);
+  ::close(fd);
 }
 
 TEST_F(ClientTest, AnswersAfterTheClientIsGoneAreDropped) {
