@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <exception>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "platform/Cancellation.h"
@@ -47,6 +48,71 @@ struct PromiseBase {
     void await_resume() noexcept {}
   };
 };
+
+// What Task<T> and Task<void> share: ownership of the frame, detaching, being awaited.
+template <class Promise>
+class TaskBase {
+ public:
+  using Handle = std::coroutine_handle<Promise>;
+
+  TaskBase() = default;
+  explicit TaskBase(Handle h) : _h(h) {}
+  TaskBase(TaskBase&& o) noexcept : _h(std::exchange(o._h, {})) {}
+  TaskBase& operator=(TaskBase&& o) noexcept {
+    if (this != &o) {
+      Release();
+      _h = std::exchange(o._h, {});
+    }
+    return *this;
+  }
+  ~TaskBase() { Release(); }
+
+  bool IsCompleted() const { return !_h || _h.promise().done; }
+  // Lets the coroutine run on alone; its failure, if any, is reported when it ends.
+  void Detach() { Release(); }
+
+  bool await_ready() const noexcept { return IsCompleted(); }
+  void await_suspend(std::coroutine_handle<> awaiting) noexcept {
+    _h.promise().continuation = awaiting;
+  }
+
+ protected:
+  // Marks the result taken and rethrows the task's failure, if any.
+  Promise* Observe() {
+    if (!_h) return nullptr;
+    auto& p = _h.promise();
+    p.observed = true;
+    if (p.error) std::rethrow_exception(p.error);
+    return &p;
+  }
+
+ private:
+  void Release() {
+    if (!_h) return;
+    if (_h.promise().done) {
+      if (!_h.promise().observed) ReportUnobserved(_h.promise().error);
+      _h.destroy();
+    } else {
+      _h.promise().detached = true;
+    }
+    _h = {};
+  }
+  Handle _h;
+};
+
+template <class T>
+struct ValuePromise : PromiseBase {
+  std::optional<T> value;
+  template <class U>
+  void return_value(U&& v) {
+    value.emplace(std::forward<U>(v));
+  }
+};
+struct VoidPromise : PromiseBase {
+  void return_void() {}
+};
+template <class T>
+using PromiseOf = std::conditional_t<std::is_void_v<T>, VoidPromise, ValuePromise<T>>;
 }  // namespace detail
 
 // An eagerly started coroutine. Awaiting it waits for its end and rethrows its exception;
@@ -54,105 +120,30 @@ struct PromiseBase {
 template <class T = void>
 class [[nodiscard("drop with Detach() to run on by itself")]] Task;
 
+namespace detail {
 template <class T>
-class Task {
+struct TaskPromise : PromiseOf<T> {
+  Task<T> get_return_object();
+  PromiseBase::FinalAwaiter<TaskPromise> final_suspend() noexcept { return {}; }
+};
+}  // namespace detail
+
+template <class T>
+class Task : public detail::TaskBase<detail::TaskPromise<T>> {
  public:
-  struct promise_type : detail::PromiseBase {
-    std::optional<T> value;
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    detail::PromiseBase::FinalAwaiter<promise_type> final_suspend() noexcept { return {}; }
-    template <class U>
-    void return_value(U&& v) {
-      value.emplace(std::forward<U>(v));
-    }
-  };
-  using Handle = std::coroutine_handle<promise_type>;
+  using promise_type = detail::TaskPromise<T>;
+  using detail::TaskBase<promise_type>::TaskBase;
 
-  Task() = default;
-  explicit Task(Handle h) : _h(h) {}
-  Task(Task&& o) noexcept : _h(std::exchange(o._h, {})) {}
-  Task& operator=(Task&& o) noexcept {
-    if (this != &o) {
-      Release();
-      _h = std::exchange(o._h, {});
-    }
-    return *this;
-  }
-  ~Task() { Release(); }
-
-  bool IsCompleted() const { return !_h || _h.promise().done; }
-  // Lets the coroutine run on alone; its failure, if any, is reported when it ends.
-  void Detach() { Release(); }
-
-  bool await_ready() const noexcept { return IsCompleted(); }
-  void await_suspend(std::coroutine_handle<> awaiting) noexcept { _h.promise().continuation = awaiting; }
   T await_resume() {
-    auto& p = _h.promise();
-    p.observed = true;
-    if (p.error) std::rethrow_exception(p.error);
-    return std::move(*p.value);
+    auto* p = this->Observe();
+    if constexpr (!std::is_void_v<T>) return std::move(*p->value);
   }
-
- private:
-  void Release() {
-    if (!_h) return;
-    if (_h.promise().done) {
-      if (!_h.promise().observed) detail::ReportUnobserved(_h.promise().error);
-      _h.destroy();
-    } else {
-      _h.promise().detached = true;
-    }
-    _h = {};
-  }
-  Handle _h;
 };
 
-template <>
-class Task<void> {
- public:
-  struct promise_type : detail::PromiseBase {
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    detail::PromiseBase::FinalAwaiter<promise_type> final_suspend() noexcept { return {}; }
-    void return_void() {}
-  };
-  using Handle = std::coroutine_handle<promise_type>;
-
-  Task() = default;
-  explicit Task(Handle h) : _h(h) {}
-  Task(Task&& o) noexcept : _h(std::exchange(o._h, {})) {}
-  Task& operator=(Task&& o) noexcept {
-    if (this != &o) {
-      Release();
-      _h = std::exchange(o._h, {});
-    }
-    return *this;
-  }
-  ~Task() { Release(); }
-
-  bool IsCompleted() const { return !_h || _h.promise().done; }
-  void Detach() { Release(); }
-
-  bool await_ready() const noexcept { return IsCompleted(); }
-  void await_suspend(std::coroutine_handle<> awaiting) noexcept { _h.promise().continuation = awaiting; }
-  void await_resume() {
-    if (!_h) return;
-    _h.promise().observed = true;
-    if (_h.promise().error) std::rethrow_exception(_h.promise().error);
-  }
-
- private:
-  void Release() {
-    if (!_h) return;
-    if (_h.promise().done) {
-      if (!_h.promise().observed) detail::ReportUnobserved(_h.promise().error);
-      _h.destroy();
-    } else {
-      _h.promise().detached = true;
-    }
-    _h = {};
-  }
-  Handle _h;
-};
+template <class T>
+Task<T> detail::TaskPromise<T>::get_return_object() {
+  return Task<T>(std::coroutine_handle<TaskPromise>::from_promise(*this));
+}
 
 // `co_await Delay(seconds, token)`: resumes on the main thread once the clock has moved
 // `seconds` of real time on; a cancelled token (before or during the wait) throws TaskCanceled.
