@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "ui/PanelMotion.h"
 
 // A full-screen panel that slides and fades in and out. Show and close requests made while any
 // transition runs are dropped with their callbacks.
@@ -39,8 +40,5 @@ class UIScreen : public platform::Component {
   void OnDestroy() override;
 
  private:
-  void FindParts();
-  void SetAlpha(float a);
-  void SetPosition(platform::Vector2 p);
-  platform::TweenRef _move;
+  PanelMotion _motion{*this, myRect, canvasGroup};
 };

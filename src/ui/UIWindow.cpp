@@ -5,7 +5,6 @@
 #include "ui/TransitionLock.h"
 
 using platform::Ease;
-using platform::Tweener;
 using platform::Vector2;
 
 namespace {
@@ -20,36 +19,16 @@ bool UIWindow::IsActive() const {
   return sceneObject() && sceneObject()->activeSelf();
 }
 
-void UIWindow::FindParts() {
-  if (!myTrans) myTrans = GetComponent<platform::RectTransform>();
-  if (!canvasGroup) canvasGroup = GetComponent<platform::CanvasGroup>();
-}
-
-void UIWindow::SetAlpha(float a) {
-  if (canvasGroup) canvasGroup->alpha = a;
-}
-
-void UIWindow::SetPosition(Vector2 p) {
-  if (myTrans) myTrans->SetAnchoredPosition(p);
-}
-
 void UIWindow::ShowWindow(WindowTweenCallback callback) {
   if (tweening()) return;
-  FindParts();
-  auto& tweener = Tweener::Current();
-  if (canvasGroup) {
-    SetAlpha(0);
-    if (SoundManager::instance) SoundManager::instance->PlayOneShot(AudioClips::Slide, 1);
-    tweener.Value(this, 0.0f, 1.0f, WINDOWANIMATIONTIME, [this](float a) { SetAlpha(a); })
-        .SetEase(Ease::OutCirc);
+  _motion.FindParts();
+  if (canvasGroup && SoundManager::instance) {
+    SoundManager::instance->PlayOneShot(AudioClips::Slide, 1);
   }
-  _move = tweener.Value(this, panelEntryPos, Vector2{0, 0}, WINDOWANIMATIONTIME,
-                        [this](Vector2 p) { SetPosition(p); });
-  _move.SetEase(Ease::OutCirc)
-      .OnStart([this] {
-        sceneObject()->SetActive(true);
-        TransitionLock::Acquire(_move);
-      })
+  _motion.Fade(0, 1, WINDOWANIMATIONTIME, Ease::OutCirc);
+  _motion
+      .Slide(panelEntryPos, Vector2{0, 0}, WINDOWANIMATIONTIME, Ease::OutCirc,
+             [this] { sceneObject()->SetActive(true); })
       .OnComplete([callback] {
         TransitionLock::Release();
         if (callback) callback();
@@ -60,15 +39,9 @@ void UIWindow::ShowWindow(WindowTweenCallback callback) {
 void UIWindow::CloseWindow(bool forceClose, WindowTweenCallback callback) {
   if (tweening()) return;
   if (!forceClose && IsActive()) {
-    FindParts();
-    auto& tweener = Tweener::Current();
-    SetAlpha(1);
-    tweener.Value(this, 1.0f, 0.0f, kFadeOutTime, [this](float a) { SetAlpha(a); })
-        .SetEase(Ease::InCirc);
-    _move = tweener.Value(this, Vector2{0, 0}, panelExitPos, WINDOWANIMATIONTIME,
-                          [this](Vector2 p) { SetPosition(p); });
-    _move.SetEase(Ease::InCirc)
-        .OnStart([this] { TransitionLock::Acquire(_move); })
+    _motion.FindParts();
+    _motion.Fade(1, 0, kFadeOutTime, Ease::InCirc);
+    _motion.Slide(Vector2{0, 0}, panelExitPos, WINDOWANIMATIONTIME, Ease::InCirc)
         .OnComplete([this, callback] {
           TransitionLock::Release();
           if (callback) callback();
@@ -82,6 +55,6 @@ void UIWindow::CloseWindow(bool forceClose, WindowTweenCallback callback) {
 }
 
 void UIWindow::OnDestroy() {
-  TransitionLock::ReleaseIfHeldBy(_move);
+  _motion.ReleaseLockIfHeld();
   if (Game::activeWindow == this) Game::activeWindow = nullptr;
 }

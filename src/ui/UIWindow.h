@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "ui/PanelMotion.h"
 
 // A pop-up window that slides and fades in and out, under the same lock as the screens. An
 // animated window becomes active when its entry starts and stays active while its close
@@ -37,9 +38,6 @@ class UIWindow : public platform::Component {
   void OnDestroy() override;
 
  private:
-  void FindParts();
-  void SetAlpha(float a);
-  void SetPosition(platform::Vector2 p);
 
-  platform::TweenRef _move;
+  PanelMotion _motion{*this, myTrans, canvasGroup};
 };
