@@ -225,7 +225,7 @@ int RunBackendLoad(const std::vector<std::string>& args) {
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(o.maxSeconds));
   std::vector<std::string> tickets(o.clients);
-  std::printf("velmora-load-backend: %d clients against %s (%s)\n", o.clients, base.c_str(),
+  std::printf("backend load: %d clients against %s (%s)\n", o.clients, base.c_str(),
               o.store.empty() ? "external server"
                               : (o.store.rfind("sqlite:", 0) == 0 ? "SQLite" : "PostgreSQL"));
 

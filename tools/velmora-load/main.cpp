@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "BackendMode.h"
 #include "Bot.h"
 #include "Logins.h"
 
@@ -29,7 +30,9 @@ struct Args {
 
 const char* kUsage =
     "usage: velmora-load --server ws://127.0.0.1:PORT[/rooms] --clients N --seconds T --rate R [--json]\n"
-    "                    [--login backend|dev] [--threads K] [--server-pid PID]\n";
+    "                    [--login backend|dev] [--threads K] [--server-pid PID]\n"
+    "       velmora-load --backend (--store SPEC | --server http://127.0.0.1:PORT) [--clients N]\n"
+    "                    [--logins N] [--coin-ops N] [--max-seconds S]   (logins and coins)\n";
 
 bool ParseServer(Args& a) {
   const std::string scheme = "ws://";
@@ -121,6 +124,7 @@ double Percentile(const std::vector<std::uint32_t>& sorted, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (IsBackendMode(argc, argv)) return RunBackendMode(argc, argv);
   Args args;
   if (!Parse(argc, argv, args)) {
     std::cerr << kUsage << "(loopback servers only; clients 1-20000, seconds up to 600, rate up to 100)\n";
