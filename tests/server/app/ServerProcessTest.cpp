@@ -7,6 +7,10 @@
 
 #include <boost/asio.hpp>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "server/net/LoopbackClient.h"
@@ -69,4 +73,29 @@ TEST(ServerProcessTest, StartsOnTheGivenPortAndStopsCleanlyOnSigterm) {
 TEST(ServerProcessTest, RefusesBadOptionsWithUsageStatus) {
   EXPECT_EQ(WaitExit(Spawn({"--store", "nowhere"}), 10), 2);
   EXPECT_EQ(WaitExit(Spawn({"--help"}), 10), 0);
+}
+
+TEST(ServerProcessTest, LoadToolFillsRoomsAndLosesNothing) {
+  const unsigned short port = FreePort();
+  const std::string db = ::testing::TempDir() + "velmora-load-test.db";
+  std::remove(db.c_str());
+  pid_t server = Spawn({"--listen", "127.0.0.1:" + std::to_string(port), "--store", "sqlite:" + db,
+                        "--log-level", "error"});
+  bool up = false;
+  for (int i = 0; i < 250 && !(up = Healthy(port)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(up);
+  const std::string out = ::testing::TempDir() + "velmora-load-test.json";
+  const std::string command = std::string(VELMORA_LOAD_BINARY) + " --server ws://127.0.0.1:" + std::to_string(port) +
+                              " --clients 10 --seconds 1 --rate 5 --threads 2 --json > " + out;
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  kill(server, SIGTERM);
+  EXPECT_EQ(WaitExit(server, 10), 0);
+  std::ifstream in(out);
+  auto result = nlohmann::json::parse(in);
+  EXPECT_EQ(result.at("clients"), 10);
+  EXPECT_EQ(result.at("rooms"), 3);
+  EXPECT_GT(result.at("sent").get<int>(), 0);
+  EXPECT_EQ(result.at("lost"), 0);
+  // Two full rooms of four and one of two: three others and one other hear each event.
+  EXPECT_EQ(result.at("received"), result.at("expected"));
 }
