@@ -157,14 +157,14 @@ bool ParseListen(const std::string& text, std::string& address, unsigned short& 
   return true;
 }
 
-std::optional<StoreSpec> ParseStore(const std::string& text) {
+std::optional<StoreAddress> ParseStore(const std::string& text) {
   if (text.rfind("sqlite:", 0) == 0) {
     std::string path = text.substr(7);
     if (path.empty()) return std::nullopt;
-    return StoreSpec{StoreSpec::Kind::Sqlite, path};
+    return StoreAddress{StoreAddress::Kind::Sqlite, path};
   }
   if (text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0) {
-    return StoreSpec{StoreSpec::Kind::Postgres, text};
+    return StoreAddress{StoreAddress::Kind::Postgres, text};
   }
   return std::nullopt;
 }

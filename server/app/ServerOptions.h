@@ -14,7 +14,7 @@ namespace server::app {
 struct ServerOptions {
   ServerOptions() { listener.port = 7350; }
   net::ListenerConfig listener;
-  StoreSpec store;
+  StoreAddress store;
   std::string storeText = "sqlite:velmora-server.db";
   std::string backendConfig;
   bool devTickets = false;
@@ -26,7 +26,7 @@ struct ServerOptions {
 // Parses --listen HOST:PORT (or [v6]:PORT).
 bool ParseListen(const std::string& text, std::string& address, unsigned short& port);
 // Parses a --store value; null when it's neither sqlite:PATH nor a PostgreSQL URL.
-std::optional<StoreSpec> ParseStore(const std::string& text);
+std::optional<StoreAddress> ParseStore(const std::string& text);
 
 // Fills options from argv (argv[0] skipped) and the file named by --config. Returns the
 // problems found; empty means usable.

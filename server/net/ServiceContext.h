@@ -10,7 +10,7 @@ namespace server {
 
 // Where the server keeps its data, from --store: "sqlite:PATH" or a PostgreSQL connection
 // string ("postgresql://..." or "postgres://...").
-struct StoreSpec {
+struct StoreAddress {
   enum class Kind { Sqlite, Postgres };
   Kind kind = Kind::Sqlite;
   std::string location;  // the file path, or the whole connection string
@@ -21,7 +21,7 @@ struct StoreSpec {
 // the verifier that checks the tickets of room and push connections.
 struct ServiceContext {
   net::Router& router;
-  StoreSpec store;
+  StoreAddress store;
   std::shared_ptr<SessionVerifier> verifier;
   std::string backendConfig;  // --backend-config: the backend's JSON file, empty for defaults
 };

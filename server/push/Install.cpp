@@ -17,8 +17,8 @@ struct Services {
   std::unique_ptr<push::PushRelay> relay;
 };
 
-std::string StoreText(const StoreSpec& spec) {
-  return spec.kind == StoreSpec::Kind::Sqlite ? "sqlite:" + spec.location : spec.location;
+std::string StoreText(const StoreAddress& address) {
+  return address.kind == StoreAddress::Kind::Sqlite ? "sqlite:" + address.location : address.location;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void Install(ServiceContext& context) {
       push::RegisterAll(context.router, *services->backend, *services->relay, services);
   context.verifier = std::shared_ptr<SessionVerifier>(services, services->backend.get());
   platform::Log::Info(std::string("backend: store ") +
-                      (context.store.kind == StoreSpec::Kind::Sqlite
+                      (context.store.kind == StoreAddress::Kind::Sqlite
                            ? "sqlite " + context.store.location
                            : "postgresql") +
                       ", " + std::to_string(routes) + " routes and /push");

@@ -9,18 +9,18 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
 }
 }  // namespace
 
-std::unique_ptr<Store> OpenStore(const std::string& spec, const std::string& pgSchema) {
-  if (StartsWith(spec, "sqlite:")) {
-    std::string path = spec.substr(7);
+std::unique_ptr<Store> OpenStore(const std::string& address, const std::string& pgSchema) {
+  if (StartsWith(address, "sqlite:")) {
+    std::string path = address.substr(7);
     if (path.empty()) throw StoreError("store: sqlite needs a path (sqlite:PATH)");
     return MakeSqlStore(OpenSqlitePool(path));
   }
   PostgresOptions options;
   options.schema = pgSchema;
-  if (StartsWith(spec, "postgres:") && !StartsWith(spec, "postgres://")) {
-    options.conninfo = spec.substr(9);
-  } else if (StartsWith(spec, "postgresql://") || StartsWith(spec, "postgres://")) {
-    options.conninfo = spec;
+  if (StartsWith(address, "postgres:") && !StartsWith(address, "postgres://")) {
+    options.conninfo = address.substr(9);
+  } else if (StartsWith(address, "postgresql://") || StartsWith(address, "postgres://")) {
+    options.conninfo = address;
   } else {
     throw StoreError("store: expected sqlite:PATH, postgres:CONNINFO or a postgresql:// URI");
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Canvas.h"
-#include "ui/AspectTable.h"
+#include "ui/ScreenRatios.h"
 #include "ui/UIButton.h"
 
 namespace OvraUiFramework {

@@ -7,7 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
-#include "ui/AspectTable.h"
+#include "ui/ScreenRatios.h"
 #include "ui/UIAnimator.h"
 #include "ui/UIButton.h"
 #include "ui/UILocalization.h"
@@ -124,7 +124,7 @@ TEST(UIButtonTest, PopsInWhenEnabled) {
   EXPECT_FLOAT_EQ(f.button->myRect->localScale().y, 1);
 }
 
-TEST(AspectTableTest, ReferenceClassByOrientationAndAspect) {
+TEST(ScreenRatiosTest, ReferenceClassByOrientationAndAspect) {
   using OvraUiFramework::AspectClass;
   using OvraUiFramework::Orientation;
   struct Case {

@@ -150,7 +150,7 @@ bool Timed(Samples& s, const Clock::time_point& deadline, const std::function<bo
 
 int Usage() {
   std::fputs(
-      "usage: velmora-load-backend (--store SPEC | --server http://127.0.0.1:PORT)\n"
+      "usage: velmora-load-backend (--store ADDRESS | --server http://127.0.0.1:PORT)\n"
       "         [--clients N] [--logins N] [--coin-ops N] [--max-seconds S] [--threads N]\n"
       "  --store      start a server in-process on a free loopback port (sqlite:PATH or "
       "postgresql://...)\n"

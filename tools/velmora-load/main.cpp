@@ -31,7 +31,7 @@ struct Args {
 const char* kUsage =
     "usage: velmora-load --server ws://127.0.0.1:PORT[/rooms] --clients N --seconds T --rate R [--json]\n"
     "                    [--login backend|dev] [--threads K] [--server-pid PID]\n"
-    "       velmora-load --backend (--store SPEC | --server http://127.0.0.1:PORT) [--clients N]\n"
+    "       velmora-load --backend (--store ADDRESS | --server http://127.0.0.1:PORT) [--clients N]\n"
     "                    [--logins N] [--coin-ops N] [--max-seconds S]   (logins and coins)\n";
 
 bool ParseServer(Args& a) {

@@ -35,7 +35,7 @@ TEST(ServerOptionsTest, ListenAndStoreForms) {
     }
   }
   EXPECT_EQ(ParseStore("sqlite:/tmp/a.db")->location, "/tmp/a.db");
-  EXPECT_EQ(ParseStore("postgresql://u@localhost/velmora")->kind, StoreSpec::Kind::Postgres);
+  EXPECT_EQ(ParseStore("postgresql://u@localhost/velmora")->kind, StoreAddress::Kind::Postgres);
   for (const char* bad : {"sqlite:", "mysql://x", "a.db", ""}) EXPECT_FALSE(ParseStore(bad)) << bad;
 }
 

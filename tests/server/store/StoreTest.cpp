@@ -244,8 +244,8 @@ TEST(StoreOpen, ReopeningMigratesNothingTwiceAndKeepsData) {
 }
 
 TEST(StoreOpen, RejectsUnknownSpecs) {
-  for (const char* spec : {"", "mysql://x", "sqlite:", "file.db"}) {
-    EXPECT_THROW(store::OpenStore(spec), store::StoreError) << spec;
+  for (const char* address : {"", "mysql://x", "sqlite:", "file.db"}) {
+    EXPECT_THROW(store::OpenStore(address), store::StoreError) << address;
   }
 }
 

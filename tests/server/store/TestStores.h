@@ -60,7 +60,7 @@ class TestStore {
   }
   // False when PostgreSQL is not configured; the caller skips or fails (in CI).
   bool Available() const { return store != nullptr; }
-  std::string Spec() const {
+  std::string Address() const {
     return _kind == StoreKind::Sqlite ? "sqlite:" + _path.string() : "postgres:" + _conninfo;
   }
   const std::string& Schema() const { return _schema; }

@@ -1,4 +1,4 @@
-#include "ui/AspectTable.h"
+#include "ui/ScreenRatios.h"
 
 #include <algorithm>
 #include <cmath>
