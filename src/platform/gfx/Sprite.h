@@ -8,7 +8,7 @@
 namespace platform {
 
 // A picture: a rectangle of a texture (usually an atlas page). `border` (left, bottom, right,
-// top, in pixels) marks the parts that keep their size when the sprite is drawn nine-sliced.
+// top, in pixels) marks the edges that keep their size when the sprite is drawn nine-sliced.
 struct Sprite {
   std::string name;
   TextureId texture = 0;

@@ -53,7 +53,7 @@ class RecordingSeat : public SeatView {
   }
 };
 
-// The parts of the table view that tests look at.
+// What tests look at of the table view.
 class RecordingTable : public TableView {
  public:
   RecordingSeat localSeat;
