@@ -125,6 +125,12 @@ void Listener::Stop() {
   m.io.stop();
   for (auto& t : m.threads) t.join();
   m.threads.clear();
+  // The posted close may not have run before the workers stopped: a stopped server must refuse
+  // new connections, not leave them hanging until it is destroyed.
+  {
+    boost::system::error_code ignored;
+    m.acceptor.close(ignored);
+  }
   // Whatever didn't close in time is closed here, with no worker left to race.
   {
     std::lock_guard lock(m.shared->mutex);

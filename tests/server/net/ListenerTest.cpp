@@ -145,4 +145,14 @@ TEST_F(ListenerTest, StopClosesEveryConnectionAsGoingAway) {
   EXPECT_EQ(listener->connectionCount(), 0u);
 }
 
+TEST_F(ListenerTest, AStoppedListenerRefusesNewConnections) {
+  const unsigned short port = listener->port();
+  listener->Stop();
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  boost::system::error_code ec;
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
+  EXPECT_EQ(ec, boost::asio::error::connection_refused);
+}
+
 }  // namespace
