@@ -145,8 +145,10 @@ class WsSession : public WebSocketConnection,
 
  private:
   void OnAccept(beast::error_code ec) {
+    _accepted = true;
     if (ec) return Finish();
     if (_shared->stopping) return BeginClose(CloseCode::GoingAway, "server stopping");
+    if (_closeAsked) return BeginClose(_closeAsked->first, std::move(_closeAsked->second));
     try {
       _handler = _endpoint->open(this->shared_from_this(), _request);
     } catch (const std::exception& e) {
@@ -217,6 +219,12 @@ class WsSession : public WebSocketConnection,
 
   void BeginClose(CloseCode code, std::string reason) {
     if (_closing || _closed) return;
+    // The handshake answer may still be on its way out: a close frame written beside it would
+    // be a second write on the socket. The accept's end starts the close instead.
+    if (!_accepted) {
+      if (!_closeAsked) _closeAsked.emplace(code, std::move(reason));
+      return;
+    }
     _closing = true;
     websocket::close_reason why(static_cast<websocket::close_code>(code), reason);
     _ws.async_close(why, [self = this->shared_from_this()](beast::error_code) {
@@ -266,6 +274,8 @@ class WsSession : public WebSocketConnection,
   std::atomic<bool> _closed{false};
   bool _closing = false;
   bool _writing = false;
+  bool _accepted = false;
+  std::optional<std::pair<CloseCode, std::string>> _closeAsked;
   std::uint64_t _id = 0;
 };
 

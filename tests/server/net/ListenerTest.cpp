@@ -134,8 +134,12 @@ TEST_F(ListenerTest, PeerThatDoesNotReadIsDropped) {
 TEST_F(ListenerTest, StopClosesEveryConnectionAsGoingAway) {
   WsClient a = Open();
   WsClient b = Open();
-  a.Send("x");
-  ASSERT_EQ(a.Receive(), "x");
+  // An echo proves the server has opened the connection's handler, not just answered the
+  // handshake.
+  for (WsClient* c : {&a, &b}) {
+    c->Send("x");
+    ASSERT_EQ(c->Receive(), "x");
+  }
   std::thread stopper([&] { listener->Stop(); });
   EXPECT_EQ(a.Receive(), std::nullopt);
   EXPECT_EQ(b.Receive(), std::nullopt);
