@@ -23,10 +23,13 @@ class NullConnection : public server::net::WebSocketConnection {
   std::string _address = "127.0.0.1";
 };
 
-std::string MovePayload() { return std::string(300, '\x5a'); }  // a gzip-wrapped move is about this size
+std::string MovePayload() {
+  return std::string(300, '\x5a');
+}  // a gzip-wrapped move is about this size
 
 void BM_DecodeRaiseEvent(benchmark::State& state) {
-  const std::string bytes = proto::Encode(proto::RaiseEvent{8, MovePayload(), proto::Receivers::Others, {}, {}});
+  const std::string bytes =
+      proto::Encode(proto::RaiseEvent{8, MovePayload(), proto::Receivers::Others, {}, {}});
   for (auto _ : state) benchmark::DoNotOptimize(proto::DecodeClientMessage(bytes));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
@@ -39,7 +42,8 @@ void BM_RelayToRoomOfFour(benchmark::State& state) {
   std::vector<std::shared_ptr<server::rooms::Peer>> peers;
   std::lock_guard lock(room.mutex);
   for (int i = 0; i < 4; ++i) {
-    peers.push_back(std::make_shared<server::rooms::Peer>(std::make_shared<NullConnection>(), "u" + std::to_string(i), "1"));
+    peers.push_back(std::make_shared<server::rooms::Peer>(std::make_shared<NullConnection>(),
+                                                          "u" + std::to_string(i), "1"));
     room.Admit(peers.back(), 0, proto::JoinKind::Join);
   }
   const proto::RaiseEvent event{8, MovePayload(), proto::Receivers::Others, {}, {}};

@@ -43,7 +43,9 @@ Setter Number(T ServerOptions::*field) {
 }
 template <class T>
 Setter Limit(T net::Limits::*field) {
-  return [field](ServerOptions& o, const std::string& v) { return ParseNumber(v, o.listener.limits.*field); };
+  return [field](ServerOptions& o, const std::string& v) {
+    return ParseNumber(v, o.listener.limits.*field);
+  };
 }
 Setter Text(std::string ServerOptions::*field) {
   return [field](ServerOptions& o, const std::string& v) { return (o.*field = v), true; };
@@ -57,29 +59,41 @@ const std::vector<Option>& Options() {
        }},
       {"store", "URL", "sqlite:PATH or postgresql://... (sqlite:velmora-server.db)",
        Text(&ServerOptions::storeText)},
-      {"backend-config", "FILE", "the backend's JSON file: title data, news, keys (built-in defaults)",
+      {"backend-config", "FILE",
+       "the backend's JSON file: title data, news, keys (built-in defaults)",
        Text(&ServerOptions::backendConfig)},
       {"threads", "N", "worker threads (0: one per core, at most 8)",
        [](ServerOptions& o, const std::string& v) { return ParseNumber(v, o.listener.threads); }},
       {"tls-cert", "FILE", "PEM certificate chain; with --tls-key every connection is TLS",
-       [](ServerOptions& o, const std::string& v) { return (o.listener.tlsCertificateFile = v), true; }},
+       [](ServerOptions& o, const std::string& v) {
+         return (o.listener.tlsCertificateFile = v), true;
+       }},
       {"tls-key", "FILE", "PEM private key",
-       [](ServerOptions& o, const std::string& v) { return (o.listener.tlsPrivateKeyFile = v), true; }},
-      {"max-connections", "N", "open connections at once (20000)", Limit(&net::Limits::maxConnections)},
-      {"max-body-bytes", "N", "largest HTTP request body (1048576)", Limit(&net::Limits::maxHttpBodyBytes)},
-      {"max-message-bytes", "N", "largest WebSocket message (65536)", Limit(&net::Limits::maxMessageBytes)},
+       [](ServerOptions& o, const std::string& v) {
+         return (o.listener.tlsPrivateKeyFile = v), true;
+       }},
+      {"max-connections", "N", "open connections at once (20000)",
+       Limit(&net::Limits::maxConnections)},
+      {"max-body-bytes", "N", "largest HTTP request body (1048576)",
+       Limit(&net::Limits::maxHttpBodyBytes)},
+      {"max-message-bytes", "N", "largest WebSocket message (65536)",
+       Limit(&net::Limits::maxMessageBytes)},
       {"messages-per-second", "R", "sustained messages per connection (100)",
        Limit(&net::Limits::messagesPerSecond)},
-      {"message-burst", "N", "messages allowed above the rate (200)", Limit(&net::Limits::messageBurst)},
-      {"max-queued-bytes", "N", "outgoing bytes queued per connection before it is dropped (1048576)",
+      {"message-burst", "N", "messages allowed above the rate (200)",
+       Limit(&net::Limits::messageBurst)},
+      {"max-queued-bytes", "N",
+       "outgoing bytes queued per connection before it is dropped (1048576)",
        Limit(&net::Limits::maxQueuedBytes)},
       {"idle-timeout", "SECONDS", "drop a connection silent this long (15)",
        Limit(&net::Limits::idleTimeoutSeconds)},
       {"max-rooms", "N", "rooms on this node (10000)", Number(&ServerOptions::maxRooms)},
       {"dev-tickets", nullptr, "TEST ONLY: issue tickets without login at POST /dev/ticket",
        [](ServerOptions& o, const std::string&) { return (o.devTickets = true), true; }},
-      {"log-level", "LEVEL", "debug, info, warning or error (info)", Text(&ServerOptions::logLevel)},
-      {"help", nullptr, "this text", [](ServerOptions& o, const std::string&) { return (o.help = true), true; }},
+      {"log-level", "LEVEL", "debug, info, warning or error (info)",
+       Text(&ServerOptions::logLevel)},
+      {"help", nullptr, "this text",
+       [](ServerOptions& o, const std::string&) { return (o.help = true), true; }},
   };
   return options;
 }
@@ -90,8 +104,8 @@ const Option* Find(const std::string& name) {
   return nullptr;
 }
 
-void Apply(const std::string& name, const std::string* value, const std::string& where, ServerOptions& out,
-           std::vector<std::string>& problems) {
+void Apply(const std::string& name, const std::string* value, const std::string& where,
+           ServerOptions& out, std::vector<std::string>& problems) {
   const Option* o = Find(name);
   if (!o) return problems.push_back(where + "unknown option " + name);
   if (o->valueName && !value) return problems.push_back(where + name + " needs a value");
@@ -126,8 +140,10 @@ void ReadFile(const std::string& path, ServerOptions& out, std::vector<std::stri
       const std::string value = Trim(line.substr(eq + 1));
       const Option* o = Find(name);
       if (o && !o->valueName) {  // a switch: "dev-tickets = true"
-        if (value == "true") Apply(name, nullptr, where, out, problems);
-        else if (value != "false") problems.push_back(where + name + " is true or false");
+        if (value == "true")
+          Apply(name, nullptr, where, out, problems);
+        else if (value != "false")
+          problems.push_back(where + name + " is true or false");
       } else {
         Apply(name, &value, where, out, problems);
       }
@@ -207,7 +223,8 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& args, Serv
   } else {
     problems.push_back("bad --store " + out.storeText + " (sqlite:PATH or postgresql://...)");
   }
-  if (!std::map<std::string, int>{{"debug", 0}, {"info", 1}, {"warning", 2}, {"error", 3}}.count(out.logLevel)) {
+  if (!std::map<std::string, int>{{"debug", 0}, {"info", 1}, {"warning", 2}, {"error", 3}}.count(
+          out.logLevel)) {
     problems.push_back("bad --log-level " + out.logLevel);
   }
   return problems;
@@ -215,10 +232,13 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& args, Serv
 
 std::string UsageText() {
   std::ostringstream s;
-  s << "usage: velmora-server [options]\n  --config FILE         options as \"name = value\" lines\n";
+  s << "usage: velmora-server [options]\n  --config FILE         options as \"name = value\" "
+       "lines\n";
   for (const auto& o : Options()) {
-    std::string left = std::string("--") + o.name + (o.valueName ? std::string(" ") + o.valueName : "");
-    s << "  " << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << o.help << "\n";
+    std::string left =
+        std::string("--") + o.name + (o.valueName ? std::string(" ") + o.valueName : "");
+    s << "  " << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << o.help
+      << "\n";
   }
   return s.str();
 }

@@ -39,7 +39,8 @@ struct Wiring::Services {
 #endif
 };
 
-Wiring::Wiring(const ServerOptions& options) : _options(options), _services(std::make_unique<Services>()) {
+Wiring::Wiring(const ServerOptions& options)
+    : _options(options), _services(std::make_unique<Services>()) {
   ServiceContext context{_router, _options.store, nullptr, _options.backendConfig};
 #ifdef VELMORA_HAVE_BACKEND
   // The backend adds its HTTP routes and the push endpoint, and installs the ticket verifier.
@@ -47,15 +48,18 @@ Wiring::Wiring(const ServerOptions& options) : _options(options), _services(std:
 #endif
   _services->verifier = context.verifier;
   if (_options.devTickets) {
-    platform::Log::Warning("velmora-server: --dev-tickets is on: anyone can get a ticket for any player");
+    platform::Log::Warning(
+        "velmora-server: --dev-tickets is on: anyone can get a ticket for any player");
     _services->devTickets = std::make_shared<net::DevTickets>();
     _services->devTickets->Register(_router);
-    _services->verifier = _services->verifier
-                              ? std::make_shared<EitherVerifier>(_services->verifier, _services->devTickets)
-                              : std::shared_ptr<SessionVerifier>(_services->devTickets);
+    _services->verifier =
+        _services->verifier
+            ? std::make_shared<EitherVerifier>(_services->verifier, _services->devTickets)
+            : std::shared_ptr<SessionVerifier>(_services->devTickets);
   }
   if (!_services->verifier) {
-    platform::Log::Warning("velmora-server: no ticket verifier: room and push connections are refused");
+    platform::Log::Warning(
+        "velmora-server: no ticket verifier: room and push connections are refused");
   }
 #ifdef VELMORA_HAVE_ROOMS
   rooms::RoomConfig roomConfig;
@@ -71,7 +75,9 @@ Wiring::Wiring(const ServerOptions& options) : _options(options), _services(std:
   _listener = std::make_unique<net::Listener>(_options.listener, _router);
 }
 
-Wiring::~Wiring() { Stop(); }
+Wiring::~Wiring() {
+  Stop();
+}
 
 void Wiring::Start() {
   _listener->Start();

@@ -24,8 +24,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   static const std::map<std::string, platform::LogLevel> levels = {
-      {"debug", platform::LogLevel::Debug}, {"info", platform::LogLevel::Info},
-      {"warning", platform::LogLevel::Warning}, {"error", platform::LogLevel::Error}};
+      {"debug", platform::LogLevel::Debug},
+      {"info", platform::LogLevel::Info},
+      {"warning", platform::LogLevel::Warning},
+      {"error", platform::LogLevel::Error}};
   platform::Log::SetMinimumLevel(levels.at(options.logLevel));
 
   // Signals are taken by this thread alone: the workers inherit the mask.
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
     wiring.Start();
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    platform::Log::Info(std::string("velmora-server: stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+    platform::Log::Info(std::string("velmora-server: stopping on ") +
+                        (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
     wiring.Stop();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora-server: %s\n", e.what());

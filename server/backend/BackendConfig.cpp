@@ -1,9 +1,10 @@
 #include "server/backend/BackendConfig.h"
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 namespace server::backend {
 

@@ -10,10 +10,10 @@ namespace server {
 // One HTTP request as the routes see it: the listener has already bounded its size and parsed
 // its target. Header names are lower-case.
 struct HttpRequest {
-  std::string method;                         // "GET", "POST", ...
-  std::string path;                           // target without the query, percent-decoded
-  std::map<std::string, std::string> query;   // decoded query parameters
-  std::map<std::string, std::string> headers; // lower-case names
+  std::string method;                          // "GET", "POST", ...
+  std::string path;                            // target without the query, percent-decoded
+  std::map<std::string, std::string> query;    // decoded query parameters
+  std::map<std::string, std::string> headers;  // lower-case names
   std::string body;
   std::string remoteAddress;
 

@@ -2,8 +2,9 @@
 
 #include <openssl/rand.h>
 
-#include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 namespace server::net {
 

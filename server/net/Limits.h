@@ -11,18 +11,18 @@ struct Limits {
   std::size_t maxHttpHeaderBytes = 16 * 1024;
   std::size_t maxHttpBodyBytes = 1024 * 1024;
   double httpTimeoutSeconds = 30;
-  std::size_t maxMessageBytes = 64 * 1024;      // one WebSocket message
-  double messagesPerSecond = 100;               // sustained, per connection
-  double messageBurst = 200;                    // allowed above the sustained rate
-  std::size_t maxQueuedBytes = 1024 * 1024;     // outgoing, per connection; more drops the peer
-  double idleTimeoutSeconds = 15;               // no frame at all from the peer
+  std::size_t maxMessageBytes = 64 * 1024;   // one WebSocket message
+  double messagesPerSecond = 100;            // sustained, per connection
+  double messageBurst = 200;                 // allowed above the sustained rate
+  std::size_t maxQueuedBytes = 1024 * 1024;  // outgoing, per connection; more drops the peer
+  double idleTimeoutSeconds = 15;            // no frame at all from the peer
   double handshakeTimeoutSeconds = 10;
 };
 
 struct ListenerConfig {
   std::string address = "127.0.0.1";
-  unsigned short port = 0;  // 0 picks a free port
-  unsigned threads = 0;     // 0: one per core, at most 8
+  unsigned short port = 0;         // 0 picks a free port
+  unsigned threads = 0;            // 0: one per core, at most 8
   std::string tlsCertificateFile;  // both set: every connection speaks TLS
   std::string tlsPrivateKeyFile;
   Limits limits;

@@ -1,11 +1,12 @@
 #include "server/net/Listener.h"
 
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 
 #include "platform/Log.h"
 #include "server/net/Sessions.h"
@@ -22,11 +23,12 @@ struct Listener::Impl {
         acceptor(io) {}
 
   void Accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](boost::system::error_code ec, tcp::socket s) {
-      if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-      if (!ec) Serve(std::move(s));
-      Accept();
-    });
+    acceptor.async_accept(asio::make_strand(io),
+                          [this](boost::system::error_code ec, tcp::socket s) {
+                            if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+                            if (!ec) Serve(std::move(s));
+                            Accept();
+                          });
   }
 
   void Serve(tcp::socket socket) {
@@ -73,7 +75,9 @@ struct Listener::Impl {
 Listener::Listener(ListenerConfig config, const Router& router)
     : _impl(std::make_unique<Impl>(std::move(config), router)) {}
 
-Listener::~Listener() { Stop(); }
+Listener::~Listener() {
+  Stop();
+}
 
 void Listener::Start() {
   Impl& m = *_impl;
@@ -119,7 +123,8 @@ void Listener::Stop() {
   open.clear();
   {
     std::unique_lock lock(m.shared->mutex);
-    m.shared->changed.wait_for(lock, std::chrono::seconds(3), [&] { return m.shared->live.empty(); });
+    m.shared->changed.wait_for(lock, std::chrono::seconds(3),
+                               [&] { return m.shared->live.empty(); });
   }
   m.work.reset();
   m.io.stop();
@@ -140,8 +145,12 @@ void Listener::Stop() {
   for (auto& c : open) c->Abandon();
 }
 
-unsigned short Listener::port() const { return _impl->port; }
+unsigned short Listener::port() const {
+  return _impl->port;
+}
 
-std::size_t Listener::connectionCount() const { return _impl->shared->Count(); }
+std::size_t Listener::connectionCount() const {
+  return _impl->shared->Count();
+}
 
 }  // namespace server::net

@@ -1,8 +1,9 @@
 #include "server/net/Router.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
 
@@ -22,7 +23,8 @@ HttpResponse JsonError(int status, const std::string& text) {
 }
 
 void Router::Add(const std::string& method, const std::string& path, HttpHandler handler) {
-  if (path.empty() || path[0] != '/') throw std::invalid_argument("route must start with /: " + path);
+  if (path.empty() || path[0] != '/')
+    throw std::invalid_argument("route must start with /: " + path);
   PathRoutes* routes = nullptr;
   if (IsPrefixPattern(path)) {
     const std::string prefix = path.substr(0, path.size() - 1);  // keeps the slash
@@ -30,8 +32,9 @@ void Router::Add(const std::string& method, const std::string& path, HttpHandler
                            [&](const auto& p) { return p.first == prefix; });
     if (it == _prefixes.end()) {
       _prefixes.emplace_back(prefix, PathRoutes{});
-      std::stable_sort(_prefixes.begin(), _prefixes.end(),
-                       [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+      std::stable_sort(_prefixes.begin(), _prefixes.end(), [](const auto& a, const auto& b) {
+        return a.first.size() > b.first.size();
+      });
       it = std::find_if(_prefixes.begin(), _prefixes.end(),
                         [&](const auto& p) { return p.first == prefix; });
     }

@@ -58,13 +58,18 @@ http::response<http::string_body> ToBeast(const HttpResponse& r, unsigned versio
   return res;
 }
 
-tcp::socket& SocketOf(PlainStream& s) { return s.socket(); }
-tcp::socket& SocketOf(TlsStream& s) { return beast::get_lowest_layer(s).socket(); }
+tcp::socket& SocketOf(PlainStream& s) {
+  return s.socket();
+}
+tcp::socket& SocketOf(TlsStream& s) {
+  return beast::get_lowest_layer(s).socket();
+}
 
 // Tokens refill at the sustained rate up to the burst; a message costs one.
 class RateGate {
  public:
-  RateGate(double rate, double burst) : _rate(rate), _burst(std::max(1.0, burst)), _tokens(_burst) {}
+  RateGate(double rate, double burst)
+      : _rate(rate), _burst(std::max(1.0, burst)), _tokens(_burst) {}
   bool Take() {
     const auto now = Clock::now();
     const double elapsed = std::chrono::duration<double>(now - _last).count();
@@ -129,8 +134,10 @@ class WsSession : public WebSocketConnection,
   }
 
   void Close(CloseCode code, std::string reason) override {
-    asio::post(_ws.get_executor(), [self = this->shared_from_this(), code,
-                                    r = std::move(reason)]() mutable { self->BeginClose(code, std::move(r)); });
+    asio::post(_ws.get_executor(),
+               [self = this->shared_from_this(), code, r = std::move(reason)]() mutable {
+                 self->BeginClose(code, std::move(r));
+               });
   }
 
   std::uint64_t id() const override { return _id; }
@@ -284,7 +291,9 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
  public:
   template <class... Args>
   HttpSession(std::shared_ptr<Shared> shared, std::string remote, Args&&... args)
-      : _shared(std::move(shared)), _stream(std::forward<Args>(args)...), _remote(std::move(remote)) {}
+      : _shared(std::move(shared)),
+        _stream(std::forward<Args>(args)...),
+        _remote(std::move(remote)) {}
 
   ~HttpSession() override {
     if (_id) _shared->Unregister(_id);
@@ -293,7 +302,8 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
   void Run() {
     _id = _shared->Register(this->shared_from_this());
     if constexpr (std::is_same_v<Stream, TlsStream>) {
-      beast::get_lowest_layer(_stream).expires_after(Seconds(_shared->limits.handshakeTimeoutSeconds));
+      beast::get_lowest_layer(_stream).expires_after(
+          Seconds(_shared->limits.handshakeTimeoutSeconds));
       _stream.async_handshake(asio::ssl::stream_base::server,
                               [self = this->shared_from_this()](beast::error_code ec) {
                                 if (!ec) self->Read();
@@ -315,10 +325,9 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
     _parser->header_limit(static_cast<std::uint32_t>(l.maxHttpHeaderBytes));
     _parser->body_limit(l.maxHttpBodyBytes);
     beast::get_lowest_layer(_stream).expires_after(Seconds(l.httpTimeoutSeconds));
-    http::async_read(_stream, _buffer, *_parser,
-                     [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                       self->OnRead(ec);
-                     });
+    http::async_read(
+        _stream, _buffer, *_parser,
+        [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
   }
 
   void OnRead(beast::error_code ec) {
@@ -356,12 +365,14 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
   }
 
   void Reply(const HttpResponse& response, unsigned version, bool keepAlive) {
-    auto res = std::make_shared<http::response<http::string_body>>(ToBeast(response, version, keepAlive));
-    http::async_write(_stream, *res,
-                      [self = this->shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
-                        if (ec || !keepAlive || self->_shared->stopping) return self->CloseSocket();
-                        self->Read();
-                      });
+    auto res =
+        std::make_shared<http::response<http::string_body>>(ToBeast(response, version, keepAlive));
+    http::async_write(
+        _stream, *res,
+        [self = this->shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
+          if (ec || !keepAlive || self->_shared->stopping) return self->CloseSocket();
+          self->Read();
+        });
   }
 
   void CloseSocket() {
@@ -382,12 +393,15 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
 
 void ServePlain(std::shared_ptr<Shared> shared, tcp::socket socket) {
   std::string remote = RemoteOf(socket);
-  std::make_shared<HttpSession<PlainStream>>(std::move(shared), std::move(remote), std::move(socket))->Run();
+  std::make_shared<HttpSession<PlainStream>>(std::move(shared), std::move(remote),
+                                             std::move(socket))
+      ->Run();
 }
 
 void ServeTls(std::shared_ptr<Shared> shared, tcp::socket socket, asio::ssl::context& ssl) {
   std::string remote = RemoteOf(socket);
-  std::make_shared<HttpSession<TlsStream>>(std::move(shared), std::move(remote), std::move(socket), ssl)
+  std::make_shared<HttpSession<TlsStream>>(std::move(shared), std::move(remote), std::move(socket),
+                                           ssl)
       ->Run();
 }
 

@@ -2,14 +2,15 @@
 
 // The HTTP and WebSocket sessions of the listener, over plain TCP or TLS. Internal.
 
+#include <memory>
+#include <string>
+
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <memory>
-#include <string>
 
 #include "server/net/Shared.h"
 

@@ -47,7 +47,8 @@ std::optional<ParsedTarget> ParseTarget(std::string_view target) {
     if (pair.empty()) continue;
     auto eq = pair.find('=');
     auto key = PercentDecode(pair.substr(0, eq), true);
-    auto value = PercentDecode(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1), true);
+    auto value = PercentDecode(
+        eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1), true);
     if (!key || !value) return std::nullopt;
     out.query[*key] = *value;
   }

@@ -18,7 +18,8 @@ struct Services {
 };
 
 std::string StoreText(const StoreAddress& address) {
-  return address.kind == StoreAddress::Kind::Sqlite ? "sqlite:" + address.location : address.location;
+  return address.kind == StoreAddress::Kind::Sqlite ? "sqlite:" + address.location
+                                                    : address.location;
 }
 
 }  // namespace

@@ -17,7 +17,11 @@ std::size_t SizeOf(const proto::Properties& p) {
 Room::Room(std::uint64_t id, std::string key, std::string name, const proto::RoomOptions& options,
            const RoomConfig& config, Clock::time_point now)
     : _id(id),
-      _key(std::move(key)), _name(std::move(name)), _options(options), _config(config), _emptySince(now) {}
+      _key(std::move(key)),
+      _name(std::move(name)),
+      _options(options),
+      _config(config),
+      _emptySince(now) {}
 
 bool Room::Matches(const proto::Properties& expected, std::uint8_t maxPlayers) const {
   if (!_options.isOpen || !_options.isVisible || IsFull()) return false;
@@ -44,12 +48,13 @@ Room::Seat* Room::ActiveSeatOf(const Peer& peer) {
 }
 
 std::size_t Room::ActiveCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(_seats.begin(), _seats.end(), [](const auto& s) { return s.second.peer != nullptr; }));
+  return static_cast<std::size_t>(std::count_if(
+      _seats.begin(), _seats.end(), [](const auto& s) { return s.second.peer != nullptr; }));
 }
 
 proto::PlayerInfo Room::InfoOf(const Seat& seat) const {
-  return proto::PlayerInfo{seat.actor, seat.userId, seat.nick, seat.peer == nullptr, seat.properties};
+  return proto::PlayerInfo{seat.actor, seat.userId, seat.nick, seat.peer == nullptr,
+                           seat.properties};
 }
 
 void Room::SendToOthers(std::int32_t except, const std::string& bytes) {
@@ -57,7 +62,9 @@ void Room::SendToOthers(std::int32_t except, const std::string& bytes) {
     if (seat.peer && actor != except) seat.peer->Send(bytes);
 }
 
-void Room::SendToAll(const std::string& bytes) { SendToOthers(0, bytes); }
+void Room::SendToAll(const std::string& bytes) {
+  SendToOthers(0, bytes);
+}
 
 void Room::SendJoined(const Seat& seat, std::uint32_t req, proto::JoinKind kind) {
   proto::Joined joined;
@@ -70,7 +77,8 @@ void Room::SendJoined(const Seat& seat, std::uint32_t req, proto::JoinKind kind)
   for (const auto& [actor, s] : _seats) joined.room.players.push_back(InfoOf(s));
   seat.peer->Send(proto::Encode(joined));
   // The cache comes before anything live, in the order it was raised.
-  for (const CachedEvent& e : _cache) seat.peer->Send(proto::Encode(proto::Event{e.code, e.sender, e.content}));
+  for (const CachedEvent& e : _cache)
+    seat.peer->Send(proto::Encode(proto::Event{e.code, e.sender, e.content}));
 }
 
 void Room::Admit(const std::shared_ptr<Peer>& peer, std::uint32_t req, proto::JoinKind kind) {
@@ -88,7 +96,8 @@ void Room::Admit(const std::shared_ptr<Peer>& peer, std::uint32_t req, proto::Jo
   SendToOthers(actor, proto::Encode(proto::PlayerEntered{InfoOf(placed)}));
 }
 
-void Room::Reclaim(std::int32_t actor, const std::shared_ptr<Peer>& peer, std::uint32_t req, proto::JoinKind kind) {
+void Room::Reclaim(std::int32_t actor, const std::shared_ptr<Peer>& peer, std::uint32_t req,
+                   proto::JoinKind kind) {
   auto& seat = _seats.at(actor);
   if (seat.peer && seat.peer != peer) {
     seat.peer->connection->Close(net::CloseCode::Replaced, "seat taken by a newer connection");
@@ -110,8 +119,9 @@ void Room::Leave(const Peer& peer, bool becomeInactive, Clock::time_point now) {
     Remove(actor);
   } else {
     seat->peer.reset();
-    const std::int32_t ttl = _options.playerTtlMs < 0 ? _config.maxPlayerTtlMs
-                                                      : std::min(_options.playerTtlMs, _config.maxPlayerTtlMs);
+    const std::int32_t ttl = _options.playerTtlMs < 0
+                                 ? _config.maxPlayerTtlMs
+                                 : std::min(_options.playerTtlMs, _config.maxPlayerTtlMs);
     seat->expires = now + std::chrono::milliseconds(ttl);
     SendToAll(proto::Encode(proto::PlayerLeft{actor, true}));
     if (_master == actor) MasterLeft();
@@ -140,8 +150,8 @@ void Room::MasterLeft() {
 }
 
 template <class Fn>
-void Room::ForReceivers(std::int32_t sender, proto::Receivers receivers, const std::vector<std::int32_t>& targets,
-                        Fn&& fn) {
+void Room::ForReceivers(std::int32_t sender, proto::Receivers receivers,
+                        const std::vector<std::int32_t>& targets, Fn&& fn) {
   switch (receivers) {
     case proto::Receivers::Others:
     case proto::Receivers::All:
@@ -150,14 +160,16 @@ void Room::ForReceivers(std::int32_t sender, proto::Receivers receivers, const s
       }
       return;
     case proto::Receivers::MasterClient:
-      if (auto it = _seats.find(_master); it != _seats.end() && it->second.peer) fn(*it->second.peer);
+      if (auto it = _seats.find(_master); it != _seats.end() && it->second.peer)
+        fn(*it->second.peer);
       return;
     case proto::Receivers::Targets: {
       std::vector<std::int32_t> unique = targets;
       std::sort(unique.begin(), unique.end());
       unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
       for (std::int32_t actor : unique) {
-        if (auto it = _seats.find(actor); it != _seats.end() && it->second.peer) fn(*it->second.peer);
+        if (auto it = _seats.find(actor); it != _seats.end() && it->second.peer)
+          fn(*it->second.peer);
       }
       return;
     }
@@ -173,7 +185,8 @@ void Room::Relay(const Peer& peer, const proto::RaiseEvent& event) {
     if (_cache.size() < _config.maxCachedEvents) {
       _cache.push_back({event.code, seat->actor, event.content});
     } else {
-      platform::Log::Warning("rooms: cache of " + _name + " is full; event relayed without caching");
+      platform::Log::Warning("rooms: cache of " + _name +
+                             " is full; event relayed without caching");
     }
   }
   ForReceivers(seat->actor, event.receivers, event.targets, [&](const Peer& p) { p.Send(bytes); });
@@ -182,7 +195,8 @@ void Room::Relay(const Peer& peer, const proto::RaiseEvent& event) {
 void Room::Relay(const Peer& peer, const proto::RemoteCall& call) {
   const Seat* seat = ActiveSeatOf(peer);
   if (!seat) return;
-  const std::string bytes = proto::Encode(proto::RemoteCallReceived{call.method, call.args, seat->actor});
+  const std::string bytes =
+      proto::Encode(proto::RemoteCallReceived{call.method, call.args, seat->actor});
   ForReceivers(seat->actor, call.receivers, call.targets, [&](const Peer& p) { p.Send(bytes); });
 }
 
@@ -207,7 +221,8 @@ std::int32_t Room::SetMaster(const Peer& peer, std::int32_t actor) {
   return proto::ReturnCode::Ok;
 }
 
-std::int32_t Room::SetFlags(const Peer& peer, std::optional<bool> open, std::optional<bool> visible) {
+std::int32_t Room::SetFlags(const Peer& peer, std::optional<bool> open,
+                            std::optional<bool> visible) {
   const Seat* seat = ActiveSeatOf(peer);
   if (!seat || seat->actor != _master) return proto::ReturnCode::NotAllowed;
   if (open) _options.isOpen = *open;
@@ -229,7 +244,8 @@ bool Room::Expire(Clock::time_point now) {
     if (!seat.peer && seat.expires && *seat.expires <= now) ended.push_back(actor);
   for (std::int32_t actor : ended) Remove(actor);
   if (ActiveCount() > 0) return false;
-  const auto emptyTtl = std::chrono::milliseconds(std::clamp(_options.emptyRoomTtlMs, 0, _config.maxEmptyRoomTtlMs));
+  const auto emptyTtl =
+      std::chrono::milliseconds(std::clamp(_options.emptyRoomTtlMs, 0, _config.maxEmptyRoomTtlMs));
   return _seats.empty() && now >= _emptySince + emptyTtl;
 }
 

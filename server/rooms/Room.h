@@ -45,7 +45,8 @@ class Room {
   void Admit(const std::shared_ptr<Peer>& peer, std::uint32_t req, proto::JoinKind kind);
   // Gives a held seat (inactive, or active on an older connection, which is closed) to the
   // peer, keeping actor number and properties.
-  void Reclaim(std::int32_t actor, const std::shared_ptr<Peer>& peer, std::uint32_t req, proto::JoinKind kind);
+  void Reclaim(std::int32_t actor, const std::shared_ptr<Peer>& peer, std::uint32_t req,
+               proto::JoinKind kind);
   // The peer's seat goes inactive (kept for the player time-to-live) or is freed at once.
   void Leave(const Peer& peer, bool becomeInactive, Clock::time_point now);
 
@@ -69,7 +70,7 @@ class Room {
     std::string userId;
     std::string nick;
     proto::Properties properties;
-    std::shared_ptr<Peer> peer;  // null while inactive
+    std::shared_ptr<Peer> peer;                // null while inactive
     std::optional<Clock::time_point> expires;  // inactive seats with a finite time-to-live
   };
   struct CachedEvent {
@@ -84,7 +85,8 @@ class Room {
   void SendToOthers(std::int32_t except, const std::string& bytes);
   void SendToAll(const std::string& bytes);
   template <class Fn>
-  void ForReceivers(std::int32_t sender, proto::Receivers receivers, const std::vector<std::int32_t>& targets, Fn&& fn);
+  void ForReceivers(std::int32_t sender, proto::Receivers receivers,
+                    const std::vector<std::int32_t>& targets, Fn&& fn);
   void Remove(std::int32_t actor);
   void MasterLeft();
   std::size_t ActiveCount() const;

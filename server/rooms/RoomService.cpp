@@ -11,12 +11,15 @@ namespace server::rooms {
 
 namespace {
 
-std::string KeyOf(const std::string& version, const std::string& name) { return version + '\n' + name; }
+std::string KeyOf(const std::string& version, const std::string& name) {
+  return version + '\n' + name;
+}
 
 std::optional<std::string> BearerTicket(const HttpRequest& req) {
   auto header = req.Header("authorization");
   const std::string prefix = "Bearer ";
-  if (!header || header->rfind(prefix, 0) != 0 || header->size() == prefix.size()) return std::nullopt;
+  if (!header || header->rfind(prefix, 0) != 0 || header->size() == prefix.size())
+    return std::nullopt;
   return header->substr(prefix.size());
 }
 
@@ -24,7 +27,8 @@ std::optional<std::string> VersionOf(const HttpRequest& req) {
   auto it = req.query.find("version");
   if (it == req.query.end() || it->second.empty() || it->second.size() > 32) return std::nullopt;
   for (char c : it->second)
-    if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e) return std::nullopt;
+    if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
+      return std::nullopt;
   return it->second;
 }
 
@@ -48,8 +52,11 @@ std::size_t SizeOf(const proto::Properties& p) {
 
 class Handler : public net::WebSocketHandler {
  public:
-  Handler(RoomService& service, std::shared_ptr<Peer> peer) : _service(service), _peer(std::move(peer)) {}
-  void OnMessage(std::string_view payload, bool binary) override { _service.OnMessage(_peer, payload, binary); }
+  Handler(RoomService& service, std::shared_ptr<Peer> peer)
+      : _service(service), _peer(std::move(peer)) {}
+  void OnMessage(std::string_view payload, bool binary) override {
+    _service.OnMessage(_peer, payload, binary);
+  }
   void OnClose() override { _service.OnClose(_peer); }
 
  private:
@@ -94,7 +101,8 @@ void RoomService::Register(net::Router& router, const std::string& path) {
   endpoint.check = [this](const HttpRequest& req) -> std::optional<HttpResponse> {
     if (!_verifier) return net::JsonError(503, "no ticket verifier on this node");
     auto ticket = BearerTicket(req);
-    if (!ticket || !_verifier->Verify(*ticket)) return net::JsonError(401, "a valid ticket is needed");
+    if (!ticket || !_verifier->Verify(*ticket))
+      return net::JsonError(401, "a valid ticket is needed");
     if (!VersionOf(req)) return net::JsonError(400, "version must be 1-32 printable characters");
     return std::nullopt;
   };
@@ -125,7 +133,8 @@ void RoomService::OnClose(const std::shared_ptr<Peer>& peer) {
   _peers.erase(peer.get());
 }
 
-void RoomService::Reply(const Peer& peer, std::uint32_t req, std::uint8_t op, std::int32_t code, std::string message) {
+void RoomService::Reply(const Peer& peer, std::uint32_t req, std::uint8_t op, std::int32_t code,
+                        std::string message) {
   peer.Send(proto::Encode(proto::Response{req, op, code, std::move(message)}));
 }
 
@@ -135,7 +144,8 @@ bool RoomService::TakeJoinAttempt(Peer& peer) {
     peer.joinTokens = _config.joinAttemptBurst;
   } else {
     const double elapsed = std::chrono::duration<double>(now - peer.joinRefilled).count();
-    peer.joinTokens = std::min(_config.joinAttemptBurst, peer.joinTokens + elapsed * _config.joinAttemptsPerSecond);
+    peer.joinTokens = std::min(_config.joinAttemptBurst,
+                               peer.joinTokens + elapsed * _config.joinAttemptsPerSecond);
   }
   peer.joinRefilled = now;
   if (peer.joinTokens < 1) return false;
@@ -147,7 +157,8 @@ bool RoomService::ValidName(const std::string& text) const {
   return text.size() <= _config.maxNameBytes && text.find('\n') == std::string::npos;
 }
 
-bool RoomService::MayEnter(const Peer& peer, std::uint32_t req, std::uint8_t op, const std::string& nick) {
+bool RoomService::MayEnter(const Peer& peer, std::uint32_t req, std::uint8_t op,
+                           const std::string& nick) {
   if (peer.room) {
     Reply(peer, req, op, proto::ReturnCode::NotAllowed, "already in a room");
     return false;
@@ -160,8 +171,8 @@ bool RoomService::MayEnter(const Peer& peer, std::uint32_t req, std::uint8_t op,
 }
 
 // Needs _mutex and room->mutex held.
-void RoomService::Enter(const std::shared_ptr<Peer>& peer, const std::shared_ptr<Room>& room, std::uint32_t req,
-                        proto::JoinKind kind) {
+void RoomService::Enter(const std::shared_ptr<Peer>& peer, const std::shared_ptr<Room>& room,
+                        std::uint32_t req, proto::JoinKind kind) {
   peer->room = room;
   peer->inLobby = false;
   if (std::int32_t held = room->SeatOf(peer->userId)) {
@@ -198,16 +209,19 @@ void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::CreateR
   }
   if (!ValidName(m.name) || SizeOf(options.customProperties) > _config.maxPropertiesBytes ||
       options.lobbyProperties.size() > 32) {
-    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::InvalidRequest, "room name or properties too large");
+    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::InvalidRequest,
+                 "room name or properties too large");
   }
   peer->nick = m.nick;
   std::lock_guard lock(_mutex);
   std::string name = m.name.empty() ? RandomRoomName() : m.name;
   const std::string key = KeyOf(peer->appVersion, name);
-  if (_rooms.count(key)) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNameTaken, "room name exists");
+  if (_rooms.count(key))
+    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNameTaken, "room name exists");
   if (_rooms.size() >= _config.maxRooms) {
     platform::Log::Warning("rooms: node holds its maximum of rooms; refusing a new one");
-    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::NodeFull, "no room for more rooms on this node");
+    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::NodeFull,
+                 "no room for more rooms on this node");
   }
   auto room = std::make_shared<Room>(_nextRoomId++, key, name, options, _config, Clock::now());
   _rooms.emplace(key, room);
@@ -219,16 +233,20 @@ void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::CreateR
 template <>
 void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::JoinRoom& m) {
   if (!MayEnter(*peer, m.req, m.kTag, m.nick)) return;
-  if (!TakeJoinAttempt(*peer)) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::TooManyAttempts, "slow down");
+  if (!TakeJoinAttempt(*peer))
+    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::TooManyAttempts, "slow down");
   peer->nick = m.nick;
   std::lock_guard lock(_mutex);
   auto it = _rooms.find(KeyOf(peer->appVersion, m.name));
-  if (it == _rooms.end()) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNotFound, "no such room");
+  if (it == _rooms.end())
+    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNotFound, "no such room");
   const auto& room = it->second;
   std::lock_guard roomLock(room->mutex);
   if (!room->SeatOf(peer->userId)) {
-    if (!room->options().isOpen) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomClosed, "room closed");
-    if (room->IsFull()) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomFull, "room full");
+    if (!room->options().isOpen)
+      return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomClosed, "room closed");
+    if (room->IsFull())
+      return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomFull, "room full");
   }
   Enter(peer, room, m.req, proto::JoinKind::Join);
 }
@@ -251,15 +269,18 @@ void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::JoinRan
 template <>
 void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::Rejoin& m) {
   if (!MayEnter(*peer, m.req, m.kTag, m.nick)) return;
-  if (!TakeJoinAttempt(*peer)) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::TooManyAttempts, "slow down");
+  if (!TakeJoinAttempt(*peer))
+    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::TooManyAttempts, "slow down");
   if (!m.nick.empty()) peer->nick = m.nick;
   std::lock_guard lock(_mutex);
   auto it = _rooms.find(KeyOf(peer->appVersion, m.name));
-  if (it == _rooms.end()) return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNotFound, "no such room");
+  if (it == _rooms.end())
+    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNotFound, "no such room");
   const auto& room = it->second;
   std::lock_guard roomLock(room->mutex);
   if (!room->SeatOf(peer->userId)) {
-    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::NoInactiveSeat, "no seat of this player to rejoin");
+    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::NoInactiveSeat,
+                 "no seat of this player to rejoin");
   }
   Enter(peer, room, m.req, proto::JoinKind::Rejoin);
 }
@@ -278,8 +299,10 @@ void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::LeaveRo
 
 template <>
 void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::RaiseEvent& m) {
-  if (!peer->room || static_cast<std::uint8_t>(m.receivers) > 3 || static_cast<std::uint8_t>(m.caching) > 1) {
-    platform::Log::Debug("rooms: event dropped from " + peer->userId + " (not in a room or bad options)");
+  if (!peer->room || static_cast<std::uint8_t>(m.receivers) > 3 ||
+      static_cast<std::uint8_t>(m.caching) > 1) {
+    platform::Log::Debug("rooms: event dropped from " + peer->userId +
+                         " (not in a room or bad options)");
     return;
   }
   std::lock_guard lock(peer->room->mutex);
@@ -288,7 +311,8 @@ void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::RaiseEv
 
 template <>
 void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::RemoteCall& m) {
-  if (!peer->room || static_cast<std::uint8_t>(m.receivers) > 3 || m.method.empty() || !ValidName(m.method)) {
+  if (!peer->room || static_cast<std::uint8_t>(m.receivers) > 3 || m.method.empty() ||
+      !ValidName(m.method)) {
     platform::Log::Debug("rooms: remote call dropped from " + peer->userId);
     return;
   }
@@ -335,7 +359,8 @@ void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::SetNick
   peer->room->SetNick(*peer, m.nick);
 }
 
-void RoomService::OnMessage(const std::shared_ptr<Peer>& peer, std::string_view bytes, bool binary) {
+void RoomService::OnMessage(const std::shared_ptr<Peer>& peer, std::string_view bytes,
+                            bool binary) {
   auto message = binary ? proto::DecodeClientMessage(bytes) : std::nullopt;
   if (!message) {
     platform::Log::Warning("rooms: malformed message from " + peer->userId + "@" +
@@ -364,7 +389,8 @@ void RoomService::Beat() {
 }
 
 void RoomService::TimerLoop() {
-  const auto beatEvery = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_config.heartbeatSeconds));
+  const auto beatEvery = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(_config.heartbeatSeconds));
   auto nextBeat = Clock::now() + beatEvery;
   std::unique_lock timerLock(_timerMutex);
   while (!_stopping) {

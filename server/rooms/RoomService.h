@@ -39,13 +39,14 @@ class RoomService {
  private:
   template <class M>
   void Handle(const std::shared_ptr<Peer>& peer, const M& message);
-  void Reply(const Peer& peer, std::uint32_t req, std::uint8_t op, std::int32_t code, std::string message = {});
+  void Reply(const Peer& peer, std::uint32_t req, std::uint8_t op, std::int32_t code,
+             std::string message = {});
   bool TakeJoinAttempt(Peer& peer);
   bool ValidName(const std::string& text) const;
   // The checks every request that enters a room shares; a failure was answered already.
   bool MayEnter(const Peer& peer, std::uint32_t req, std::uint8_t op, const std::string& nick);
-  void Enter(const std::shared_ptr<Peer>& peer, const std::shared_ptr<Room>& room, std::uint32_t req,
-             proto::JoinKind kind);
+  void Enter(const std::shared_ptr<Peer>& peer, const std::shared_ptr<Room>& room,
+             std::uint32_t req, proto::JoinKind kind);
   void Drop(const std::shared_ptr<Room>& room);
   void TimerLoop();
   void Beat();
@@ -54,8 +55,8 @@ class RoomService {
   std::shared_ptr<SessionVerifier> _verifier;
   const Clock::time_point _epoch = Clock::now();
 
-  std::mutex _mutex;  // the room map; taken before any room's
-  std::map<std::string, std::shared_ptr<Room>> _rooms;  // by version and name
+  std::mutex _mutex;                                      // the room map; taken before any room's
+  std::map<std::string, std::shared_ptr<Room>> _rooms;    // by version and name
   std::map<std::uint64_t, std::shared_ptr<Room>> _byAge;  // random joins fill the oldest first
   std::uint64_t _nextRoomId = 1;
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "core/AssetPaths.h"

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-CancellationRegistration& CancellationRegistration::operator=(CancellationRegistration&& o) noexcept {
+CancellationRegistration& CancellationRegistration::operator=(
+    CancellationRegistration&& o) noexcept {
   if (this != &o) {
     Reset();
     _state = std::move(o._state);

@@ -31,7 +31,9 @@ struct NullFieldVisitor {
 }  // namespace detail
 
 template <class T>
-concept Record = requires(T& t, detail::NullFieldVisitor& v) { T::Fields(t, v); };
+concept Record = requires(T& t, detail::NullFieldVisitor& v) {
+  T::Fields(t, v);
+};
 
 // Calls fn(name, member) for every field of a record, in order.
 template <Record T, class Fn>

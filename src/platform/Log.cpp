@@ -17,10 +17,14 @@ LogState& State() {
 }
 const char* Name(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -34,7 +38,8 @@ void Log::Write(LogLevel level, std::string_view message) {
     s.sink(level, message);
     return;
   }
-  std::fprintf(stderr, "[%s] %.*s\n", Name(level), static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "[%s] %.*s\n", Name(level), static_cast<int>(message.size()),
+               message.data());
 }
 
 void Log::SetMinimumLevel(LogLevel level) {

@@ -9,7 +9,9 @@ std::uint64_t SplitMix(std::uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);
 }
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
@@ -42,7 +44,9 @@ int Random::Range(int minInclusive, int maxExclusive) {
   return static_cast<int>(minInclusive + static_cast<std::int64_t>(r % span));
 }
 
-double Random::Value() { return static_cast<double>(NextU64() >> 11) * 0x1.0p-53; }
+double Random::Value() {
+  return static_cast<double>(NextU64() >> 11) * 0x1.0p-53;
+}
 
 float Random::Range(float min, float max) {
   if (max <= min) return min;

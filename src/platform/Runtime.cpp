@@ -17,7 +17,9 @@ Runtime& Runtime::Current() {
   return *g_current;
 }
 
-Runtime* Runtime::TryCurrent() { return g_current; }
+Runtime* Runtime::TryCurrent() {
+  return g_current;
+}
 
 Runtime* Runtime::Install(Runtime* rt) {
   Runtime* previous = g_current;

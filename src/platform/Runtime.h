@@ -32,7 +32,8 @@ class Runtime {
 // Owns a runtime and installs it for its lifetime; the usual start of a test or of main().
 class ScopedRuntime {
  public:
-  explicit ScopedRuntime(std::uint64_t seed = 1) : _previous(Runtime::Install(&_runtime)), _runtime(seed) {}
+  explicit ScopedRuntime(std::uint64_t seed = 1)
+      : _previous(Runtime::Install(&_runtime)), _runtime(seed) {}
   ~ScopedRuntime() {
     _runtime.scheduler.Shutdown();
     Runtime::Install(_previous);
@@ -49,8 +50,14 @@ class ScopedRuntime {
 };
 
 // Shorthands for the installed runtime.
-inline Clock& CurrentClock() { return Runtime::Current().clock; }
-inline Scheduler& CurrentScheduler() { return Runtime::Current().scheduler; }
-inline Random& CurrentRandom() { return Runtime::Current().random; }
+inline Clock& CurrentClock() {
+  return Runtime::Current().clock;
+}
+inline Scheduler& CurrentScheduler() {
+  return Runtime::Current().scheduler;
+}
+inline Random& CurrentRandom() {
+  return Runtime::Current().random;
+}
 
 }  // namespace platform

@@ -21,9 +21,11 @@ void RunGuarded(std::function<void()>& fn) {
     Log::Error("scheduled call failed with an unknown exception");
   }
 }
-}
+}  // namespace
 
-Scheduler::~Scheduler() { Shutdown(); }
+Scheduler::~Scheduler() {
+  Shutdown();
+}
 
 void Scheduler::Shutdown() {
   _shuttingDown = true;
@@ -65,9 +67,13 @@ void Scheduler::Cancel(Id id) {
   DropCancelledFronts();
 }
 
-bool Scheduler::IsPending(Id id) const { return _pending.count(id) != 0; }
+bool Scheduler::IsPending(Id id) const {
+  return _pending.count(id) != 0;
+}
 
-std::size_t Scheduler::PendingCount() const { return _pending.size(); }
+std::size_t Scheduler::PendingCount() const {
+  return _pending.size();
+}
 
 void Scheduler::Post(std::function<void()> fn) {
   std::lock_guard lock(_postMutex);
@@ -108,9 +114,9 @@ bool Scheduler::PopNextDue(double targetUnscaled, Entry& out) {
   q.pop();
   _pending.erase(out.id);
   double dueUnscaled = std::max(_clock.unscaledTime(), fromUnscaled ? u : s);
-  double dueScaled = fromUnscaled ? _clock.time() + (dueUnscaled - _clock.unscaledTime()) *
-                                                        _clock.timeScale()
-                                  : std::max(_clock.time(), out.due);
+  double dueScaled =
+      fromUnscaled ? _clock.time() + (dueUnscaled - _clock.unscaledTime()) * _clock.timeScale()
+                   : std::max(_clock.time(), out.due);
   _clock.AdvanceTo(dueUnscaled, dueScaled);
   return true;
 }

@@ -30,7 +30,8 @@ void Delay::await_suspend(std::coroutine_handle<> h) {
     scheduler.After(0, endCancelled, TimeBase::Unscaled, endCancelled);
     return;
   }
-  auto timer = scheduler.After(_seconds, [h] { h.resume(); }, _base, endCancelled);
+  auto timer = scheduler.After(
+      _seconds, [h] { h.resume(); }, _base, endCancelled);
   if (_token.CanBeCanceled()) {
     _registration = _token.Register([&scheduler, timer, endCancelled] {
       scheduler.Cancel(timer);

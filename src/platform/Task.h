@@ -165,6 +165,8 @@ class Delay {
 };
 
 // Resumes later in the same step, after what is already due.
-inline Delay Yield() { return Delay(0); }
+inline Delay Yield() {
+  return Delay(0);
+}
 
 }  // namespace platform

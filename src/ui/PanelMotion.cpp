@@ -28,10 +28,10 @@ void PanelMotion::Fade(float from, float to, float seconds, platform::Ease ease)
       .SetEase(ease);
 }
 
-platform::TweenRef& PanelMotion::Slide(Vector2 from, Vector2 to, float seconds,
-                                       platform::Ease ease, std::function<void()> onStart) {
-  _slide = Tweener::Current().Value(&_owner, from, to, seconds,
-                                    [this](Vector2 p) { SetPosition(p); });
+platform::TweenRef& PanelMotion::Slide(Vector2 from, Vector2 to, float seconds, platform::Ease ease,
+                                       std::function<void()> onStart) {
+  _slide =
+      Tweener::Current().Value(&_owner, from, to, seconds, [this](Vector2 p) { SetPosition(p); });
   _slide.SetEase(ease).OnStart([this, onStart = std::move(onStart)] {
     if (onStart) onStart();
     TransitionLock::Acquire(_slide);
@@ -39,4 +39,6 @@ platform::TweenRef& PanelMotion::Slide(Vector2 from, Vector2 to, float seconds,
   return _slide;
 }
 
-void PanelMotion::ReleaseLockIfHeld() const { TransitionLock::ReleaseIfHeldBy(_slide); }
+void PanelMotion::ReleaseLockIfHeld() const {
+  TransitionLock::ReleaseIfHeldBy(_slide);
+}

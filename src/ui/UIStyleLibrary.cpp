@@ -1,9 +1,10 @@
 #include "ui/UIStyleLibrary.h"
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 #include "core/AssetPaths.h"
 #include "platform/Log.h"

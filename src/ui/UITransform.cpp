@@ -1,9 +1,10 @@
 #include "ui/UITransform.h"
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
 

@@ -38,6 +38,5 @@ class UIWindow : public platform::Component {
   void OnDestroy() override;
 
  private:
-
   PanelMotion _motion{*this, myTrans, canvasGroup};
 };

@@ -25,7 +25,8 @@ TEST(Scheduler, RunsInDueOrderThenSchedulingOrder) {
 TEST(Scheduler, ChainedCallsSeeTheirOwnDueTime) {
   Runtime rt;
   double seenAt = -1;
-  rt.scheduler.After(0.2, [&] { rt.scheduler.After(1.0, [&] { seenAt = rt.clock.unscaledTime(); }); });
+  rt.scheduler.After(0.2,
+                     [&] { rt.scheduler.After(1.0, [&] { seenAt = rt.clock.unscaledTime(); }); });
   rt.scheduler.Advance(5.0);  // one big step still lands the chain at 1.2
   EXPECT_DOUBLE_EQ(seenAt, 1.2);
 }
@@ -47,8 +48,10 @@ TEST(Scheduler, CancelAndPending) {
 TEST(Scheduler, ScaledCallsStopWithTheTimeScale) {
   Runtime rt;
   int scaled = 0, unscaled = 0;
-  rt.scheduler.After(1, [&] { ++scaled; }, TimeBase::Scaled);
-  rt.scheduler.After(1, [&] { ++unscaled; }, TimeBase::Unscaled);
+  rt.scheduler.After(
+      1, [&] { ++scaled; }, TimeBase::Scaled);
+  rt.scheduler.After(
+      1, [&] { ++unscaled; }, TimeBase::Unscaled);
   rt.clock.SetTimeScale(0);
   rt.scheduler.Advance(3);
   EXPECT_EQ(scaled, 0);

@@ -152,8 +152,9 @@ TEST(UIControllerTest, WindowReplacesTheOpenOneAndClosesInstantlyWhenForced) {
 
   // An animated close calls back while the window still shows, then hides it.
   bool activeInCallback = false;
-  f.controller->HideWindow(UIWindows::FriendsWindow,
-                           [&] { activeInCallback = f.window(UIWindows::FriendsWindow).IsActive(); });
+  f.controller->HideWindow(UIWindows::FriendsWindow, [&] {
+    activeInCallback = f.window(UIWindows::FriendsWindow).IsActive();
+  });
   f.Settle();
   EXPECT_TRUE(activeInCallback);
   EXPECT_FALSE(f.window(UIWindows::FriendsWindow).IsActive());

@@ -7,6 +7,8 @@
 //
 // Only loopback addresses are accepted. Every run is bounded by its counts and --max-seconds.
 
+#include "BackendLoad.h"
+
 #include <curl/curl.h>
 #include <unistd.h>
 
@@ -16,12 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "BackendLoad.h"
+#include <nlohmann/json.hpp>
+
 #include "server/backend/BackendService.h"
 #include "server/net/Listener.h"
 #include "server/push/PushEndpoint.h"

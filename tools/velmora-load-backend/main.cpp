@@ -2,4 +2,6 @@
 
 #include "BackendLoad.h"
 
-int main(int argc, char** argv) { return RunBackendLoad(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  return RunBackendLoad(std::vector<std::string>(argv + 1, argv + argc));
+}

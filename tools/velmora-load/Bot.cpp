@@ -1,10 +1,11 @@
 #include "Bot.h"
 
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
 #include <cstring>
 #include <deque>
 #include <iostream>
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include "platform/rooms/Messages.h"
 
@@ -38,25 +39,30 @@ struct Bot::Impl : std::enable_shared_from_this<Bot::Impl> {
   }
 
   void Start(const std::string& host, const std::string& port, const std::string& target) {
-    resolver.async_resolve(host, port, [self = shared_from_this(), host, target](beast::error_code ec, tcp::resolver::results_type r) {
-      if (ec) return self->Fail("resolve", ec);
-      beast::get_lowest_layer(self->ws).expires_after(std::chrono::seconds(30));
-      beast::get_lowest_layer(self->ws).async_connect(r, [self, host, target](beast::error_code ec2, const tcp::endpoint&) {
-        if (ec2) return self->Fail("connect", ec2);
-        beast::error_code ignored;
-        beast::get_lowest_layer(self->ws).socket().set_option(tcp::no_delay(true), ignored);
-        self->ws.set_option(websocket::stream_base::decorator([t = self->ticket](websocket::request_type& q) {
-          q.set(beast::http::field::authorization, "Bearer " + t);
-        }));
-        self->ws.async_handshake(host, target, [self](beast::error_code ec3) {
-          if (ec3) return self->Fail("upgrade", ec3);
-          beast::get_lowest_layer(self->ws).expires_never();
-          self->ws.binary(true);
-          self->Read();
-          self->Flush();
+    resolver.async_resolve(
+        host, port,
+        [self = shared_from_this(), host, target](beast::error_code ec,
+                                                  tcp::resolver::results_type r) {
+          if (ec) return self->Fail("resolve", ec);
+          beast::get_lowest_layer(self->ws).expires_after(std::chrono::seconds(30));
+          beast::get_lowest_layer(self->ws).async_connect(
+              r, [self, host, target](beast::error_code ec2, const tcp::endpoint&) {
+                if (ec2) return self->Fail("connect", ec2);
+                beast::error_code ignored;
+                beast::get_lowest_layer(self->ws).socket().set_option(tcp::no_delay(true), ignored);
+                self->ws.set_option(websocket::stream_base::decorator(
+                    [t = self->ticket](websocket::request_type& q) {
+                      q.set(beast::http::field::authorization, "Bearer " + t);
+                    }));
+                self->ws.async_handshake(host, target, [self](beast::error_code ec3) {
+                  if (ec3) return self->Fail("upgrade", ec3);
+                  beast::get_lowest_layer(self->ws).expires_never();
+                  self->ws.binary(true);
+                  self->Read();
+                  self->Flush();
+                });
+              });
         });
-      });
-    });
   }
 
   void Read() {
@@ -80,7 +86,8 @@ struct Bot::Impl : std::enable_shared_from_this<Bot::Impl> {
       std::int64_t sentUs = 0;
       std::memcpy(&sentUs, e->content->data(), 8);
       ++bot.received;
-      bot.latenciesUs.push_back(static_cast<std::uint32_t>(std::max<std::int64_t>(0, run.NowUs() - sentUs)));
+      bot.latenciesUs.push_back(
+          static_cast<std::uint32_t>(std::max<std::int64_t>(0, run.NowUs() - sentUs)));
     } else if (std::holds_alternative<proto::Welcome>(*message)) {
       ++run.welcomed;
     } else if (auto* j = std::get_if<proto::Joined>(&*message)) {
@@ -88,7 +95,8 @@ struct Bot::Impl : std::enable_shared_from_this<Bot::Impl> {
       ++run.seated;
     } else if (auto* r = std::get_if<proto::Response>(&*message)) {
       if (r->code != 0) {
-        std::cerr << "velmora-load: request " << int(r->op) << " refused: " << r->code << " " << r->message << "\n";
+        std::cerr << "velmora-load: request " << int(r->op) << " refused: " << r->code << " "
+                  << r->message << "\n";
         ++run.failed;
       }
     }
@@ -103,12 +111,13 @@ struct Bot::Impl : std::enable_shared_from_this<Bot::Impl> {
   void Flush() {
     if (writing || queue.empty() || closed || !ws.is_open()) return;
     writing = true;
-    ws.async_write(asio::buffer(queue.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      self->writing = false;
-      if (ec) return self->Fail("write", ec);
-      self->queue.pop_front();
-      self->Flush();
-    });
+    ws.async_write(asio::buffer(queue.front()),
+                   [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                     self->writing = false;
+                     if (ec) return self->Fail("write", ec);
+                     self->queue.pop_front();
+                     self->Flush();
+                   });
   }
 
   void Tick() {
@@ -118,7 +127,8 @@ struct Bot::Impl : std::enable_shared_from_this<Bot::Impl> {
     std::memcpy(content.data(), &now, 8);
     const auto seq = static_cast<std::uint32_t>(bot.sent);
     std::memcpy(content.data() + 8, &seq, 4);
-    Enqueue(proto::Encode(proto::RaiseEvent{1, std::move(content), proto::Receivers::Others, {}, {}}));
+    Enqueue(
+        proto::Encode(proto::RaiseEvent{1, std::move(content), proto::Receivers::Others, {}, {}}));
     ++bot.sent;
     nextSendUs += periodUs;
     timer.expires_at(run.epoch + std::chrono::microseconds(nextSendUs));
@@ -134,7 +144,8 @@ Bot::Bot(asio::io_context& io, RunState& run, std::string ticket)
 Bot::~Bot() = default;
 
 void Bot::Start(const std::string& host, const std::string& port, const std::string& target) {
-  asio::post(_impl->ws.get_executor(), [impl = _impl, host, port, target] { impl->Start(host, port, target); });
+  asio::post(_impl->ws.get_executor(),
+             [impl = _impl, host, port, target] { impl->Start(host, port, target); });
 }
 
 void Bot::CreateRoom(const std::string& name) {

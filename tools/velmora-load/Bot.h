@@ -1,20 +1,23 @@
 #pragma once
 
 #include <atomic>
-#include <utility>  // before Boost.Asio, which needs std::exchange
-#include <boost/asio.hpp>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>  // before Boost.Asio, which needs std::exchange
 #include <vector>
+
+#include <boost/asio.hpp>
 
 // Counters the whole run shares.
 struct RunState {
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
   std::atomic<int> welcomed{0}, seated{0}, failed{0};
   std::int64_t NowUs() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - epoch).count();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 epoch)
+        .count();
   }
 };
 

@@ -1,13 +1,14 @@
 #include "Logins.h"
 
 #include <atomic>
+#include <stdexcept>
+#include <thread>
 #include <utility>  // before Boost.Asio, which needs std::exchange
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -18,7 +19,8 @@ using tcp = boost::asio::ip::tcp;
 // One keep-alive HTTP connection, reopened when the server closes it.
 class HttpLink {
  public:
-  HttpLink(std::string host, std::string port) : _host(std::move(host)), _port(std::move(port)), _stream(_io) {}
+  HttpLink(std::string host, std::string port)
+      : _host(std::move(host)), _port(std::move(port)), _stream(_io) {}
 
   std::string Post(const std::string& target, const std::string& body) {
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -36,7 +38,8 @@ class HttpLink {
         http::read(_stream, _buffer, res);
         if (!res.keep_alive()) Close();
         if (res.result_int() != 200) {
-          throw std::runtime_error(target + " answered " + std::to_string(res.result_int()) + ": " + res.body());
+          throw std::runtime_error(target + " answered " + std::to_string(res.result_int()) + ": " +
+                                   res.body());
         }
         return res.body();
       } catch (const beast::system_error&) {
@@ -77,8 +80,9 @@ std::string TicketOf(const std::string& reply) {
 
 }  // namespace
 
-std::vector<std::string> LogIn(const std::string& host, const std::string& port, const std::string& prefix,
-                               int count, const std::string& mode, int threads) {
+std::vector<std::string> LogIn(const std::string& host, const std::string& port,
+                               const std::string& prefix, int count, const std::string& mode,
+                               int threads) {
   std::vector<std::string> tickets(count);
   std::atomic<int> next{0};
   std::string failure;
@@ -90,9 +94,11 @@ std::vector<std::string> LogIn(const std::string& host, const std::string& port,
       for (int i; (i = next++) < count;) {
         const std::string id = prefix + "-" + std::to_string(i);
         try {
-          tickets[i] = mode == "dev" ? TicketOf(link.Post("/dev/ticket?player=" + id, ""))
-                                     : TicketOf(link.Post("/backend/login",
-                                                          nlohmann::json{{"customId", id}, {"createAccount", true}}.dump()));
+          tickets[i] = mode == "dev"
+                           ? TicketOf(link.Post("/dev/ticket?player=" + id, ""))
+                           : TicketOf(link.Post(
+                                 "/backend/login",
+                                 nlohmann::json{{"customId", id}, {"createAccount", true}}.dump()));
         } catch (const std::exception& e) {
           std::lock_guard lock(failureMutex);
           failure = e.what();

@@ -9,11 +9,12 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "BackendMode.h"
 #include "Bot.h"
@@ -29,9 +30,11 @@ struct Args {
 };
 
 const char* kUsage =
-    "usage: velmora-load --server ws://127.0.0.1:PORT[/rooms] --clients N --seconds T --rate R [--json]\n"
+    "usage: velmora-load --server ws://127.0.0.1:PORT[/rooms] --clients N --seconds T --rate R "
+    "[--json]\n"
     "                    [--login backend|dev] [--threads K] [--server-pid PID]\n"
-    "       velmora-load --backend (--store ADDRESS | --server http://127.0.0.1:PORT) [--clients N]\n"
+    "       velmora-load --backend (--store ADDRESS | --server http://127.0.0.1:PORT) [--clients "
+    "N]\n"
     "                    [--logins N] [--coin-ops N] [--max-seconds S]   (logins and coins)\n";
 
 bool ParseServer(Args& a) {
@@ -61,21 +64,31 @@ bool Parse(int argc, char** argv, Args& a) {
     const std::string k = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
     try {
-      if (k == "--server") a.server = value();
-      else if (k == "--clients") a.clients = std::stoi(value());
-      else if (k == "--seconds") a.seconds = std::stod(value());
-      else if (k == "--rate") a.rate = std::stod(value());
-      else if (k == "--threads") a.threads = std::stoi(value());
-      else if (k == "--login") a.login = value();
-      else if (k == "--server-pid") a.serverPid = std::stoi(value());
-      else if (k == "--json") a.json = true;
-      else return false;
+      if (k == "--server")
+        a.server = value();
+      else if (k == "--clients")
+        a.clients = std::stoi(value());
+      else if (k == "--seconds")
+        a.seconds = std::stod(value());
+      else if (k == "--rate")
+        a.rate = std::stod(value());
+      else if (k == "--threads")
+        a.threads = std::stoi(value());
+      else if (k == "--login")
+        a.login = value();
+      else if (k == "--server-pid")
+        a.serverPid = std::stoi(value());
+      else if (k == "--json")
+        a.json = true;
+      else
+        return false;
     } catch (const std::exception&) {
       return false;
     }
   }
-  return ParseServer(a) && a.clients >= 1 && a.clients <= 20000 && a.seconds > 0 && a.seconds <= 600 &&
-         a.rate > 0 && a.rate <= 100 && a.threads >= 1 && a.threads <= 64 && (a.login == "backend" || a.login == "dev");
+  return ParseServer(a) && a.clients >= 1 && a.clients <= 20000 && a.seconds > 0 &&
+         a.seconds <= 600 && a.rate > 0 && a.rate <= 100 && a.threads >= 1 && a.threads <= 64 &&
+         (a.login == "backend" || a.login == "dev");
 }
 
 void RaiseFileLimit() {
@@ -127,7 +140,8 @@ int main(int argc, char** argv) {
   if (IsBackendMode(argc, argv)) return RunBackendMode(argc, argv);
   Args args;
   if (!Parse(argc, argv, args)) {
-    std::cerr << kUsage << "(loopback servers only; clients 1-20000, seconds up to 600, rate up to 100)\n";
+    std::cerr << kUsage
+              << "(loopback servers only; clients 1-20000, seconds up to 600, rate up to 100)\n";
     return 2;
   }
   RaiseFileLimit();
@@ -137,15 +151,19 @@ int main(int argc, char** argv) {
   try {
     tickets = LogIn(args.host, args.port, "load" + tag, args.clients, args.login, 8);
   } catch (const std::exception& e) {
-    std::cerr << "velmora-load: " << e.what() << " (start the server with --dev-tickets and use --login dev "
+    std::cerr << "velmora-load: " << e.what()
+              << " (start the server with --dev-tickets and use --login dev "
               << "when it has no backend)\n";
     return 1;
   }
 
   RunState run;
   std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
-  for (int i = 0; i < args.threads; ++i) contexts.push_back(std::make_unique<boost::asio::io_context>());
-  std::vector<std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>> work;
+  for (int i = 0; i < args.threads; ++i)
+    contexts.push_back(std::make_unique<boost::asio::io_context>());
+  std::vector<
+      std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>>
+      work;
   std::vector<std::thread> threads;
   for (auto& c : contexts) {
     work.emplace_back(c->get_executor());
@@ -164,17 +182,20 @@ int main(int argc, char** argv) {
     return status;
   };
   if (!WaitUntil([&] { return run.welcomed + run.failed >= args.clients; }, 60) || run.failed > 0) {
-    std::cerr << "velmora-load: only " << run.welcomed << " of " << args.clients << " clients connected\n";
+    std::cerr << "velmora-load: only " << run.welcomed << " of " << args.clients
+              << " clients connected\n";
     return stop(1);
   }
   // Rooms of four: the first of each four creates, the others join once it is in.
   const int groups = (args.clients + 3) / 4;
   for (int g = 0; g < groups; ++g) bots[g * 4]->CreateRoom("load-" + tag + "-" + std::to_string(g));
-  if (!WaitUntil([&] { return run.seated + run.failed >= groups; }, 60) || run.failed > 0) return stop(1);
+  if (!WaitUntil([&] { return run.seated + run.failed >= groups; }, 60) || run.failed > 0)
+    return stop(1);
   for (int i = 0; i < args.clients; ++i)
     if (i % 4) bots[i]->JoinRoom("load-" + tag + "-" + std::to_string(i / 4));
   if (!WaitUntil([&] { return run.seated + run.failed >= args.clients; }, 60) || run.failed > 0) {
-    std::cerr << "velmora-load: only " << run.seated << " of " << args.clients << " clients seated\n";
+    std::cerr << "velmora-load: only " << run.seated << " of " << args.clients
+              << " clients seated\n";
     return stop(1);
   }
 
@@ -208,16 +229,19 @@ int main(int argc, char** argv) {
                         {"p50_ms", Percentile(latencies, 0.5)},
                         {"p99_ms", Percentile(latencies, 0.99)},
                         {"max_ms", latencies.empty() ? 0.0 : latencies.back() / 1000.0}};
-  if (cpuBefore >= 0 && cpuAfter >= 0) out["server_cpu_percent"] = 100.0 * (cpuAfter - cpuBefore) / args.seconds;
+  if (cpuBefore >= 0 && cpuAfter >= 0)
+    out["server_cpu_percent"] = 100.0 * (cpuAfter - cpuBefore) / args.seconds;
   if (args.json) {
     std::cout << out.dump() << "\n";
   } else {
-    std::printf("clients %d in %d rooms, %.0f s at %.1f events/s each\n", args.clients, groups, args.seconds, args.rate);
-    std::printf("sent %lld events, received %lld of %lld deliveries, lost %lld\n", static_cast<long long>(sent),
-                static_cast<long long>(received), static_cast<long long>(expected),
-                static_cast<long long>(expected - received));
-    std::printf("relay latency p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", out["p50_ms"].get<double>(),
-                out["p99_ms"].get<double>(), out["max_ms"].get<double>());
+    std::printf("clients %d in %d rooms, %.0f s at %.1f events/s each\n", args.clients, groups,
+                args.seconds, args.rate);
+    std::printf("sent %lld events, received %lld of %lld deliveries, lost %lld\n",
+                static_cast<long long>(sent), static_cast<long long>(received),
+                static_cast<long long>(expected), static_cast<long long>(expected - received));
+    std::printf("relay latency p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                out["p50_ms"].get<double>(), out["p99_ms"].get<double>(),
+                out["max_ms"].get<double>());
     if (out.contains("server_cpu_percent")) {
       std::printf("server cpu %.1f%% of one core\n", out["server_cpu_percent"].get<double>());
     }

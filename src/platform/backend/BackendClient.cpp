@@ -1,6 +1,7 @@
 #include "platform/backend/BackendClient.h"
 
 #include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/Runtime.h"

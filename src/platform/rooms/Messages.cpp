@@ -29,7 +29,11 @@ std::optional<Variant> Decode(std::string_view bytes) {
 
 }  // namespace
 
-std::optional<ClientMessage> DecodeClientMessage(std::string_view bytes) { return Decode<ClientMessage>(bytes); }
-std::optional<ServerMessage> DecodeServerMessage(std::string_view bytes) { return Decode<ServerMessage>(bytes); }
+std::optional<ClientMessage> DecodeClientMessage(std::string_view bytes) {
+  return Decode<ClientMessage>(bytes);
+}
+std::optional<ServerMessage> DecodeServerMessage(std::string_view bytes) {
+  return Decode<ServerMessage>(bytes);
+}
 
 }  // namespace platform::rooms

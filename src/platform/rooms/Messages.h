@@ -43,9 +43,9 @@ struct RoomOptions {
   std::uint8_t maxPlayers = 4;  // 0: the server's limit
   bool isOpen = true;
   bool isVisible = true;
-  std::int32_t playerTtlMs = 0;      // an inactive seat is kept this long; -1 forever
-  std::int32_t emptyRoomTtlMs = 0;   // a room without active players is kept this long
-  bool cleanupCacheOnLeave = true;   // a leaver's cached events go with him
+  std::int32_t playerTtlMs = 0;     // an inactive seat is kept this long; -1 forever
+  std::int32_t emptyRoomTtlMs = 0;  // a room without active players is kept this long
+  bool cleanupCacheOnLeave = true;  // a leaver's cached events go with him
   Properties customProperties;
   std::vector<std::string> lobbyProperties;  // the custom properties random joins match on
   template <class S, class V>
@@ -417,11 +417,11 @@ struct NickChanged {
   bool operator==(const NickChanged&) const = default;
 };
 
-using ClientMessage = std::variant<Ping, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandom, Rejoin,
-                                   LeaveRoom, RaiseEvent, RemoteCall, SetProperties, SetMaster,
-                                   SetRoomFlags, SetNick>;
-using ServerMessage = std::variant<Welcome, Heartbeat, Pong, Response, Joined, PlayerEntered, PlayerLeft,
-                                   MasterChanged, PropertiesChanged, RoomFlags, Event,
+using ClientMessage =
+    std::variant<Ping, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandom, Rejoin, LeaveRoom,
+                 RaiseEvent, RemoteCall, SetProperties, SetMaster, SetRoomFlags, SetNick>;
+using ServerMessage = std::variant<Welcome, Heartbeat, Pong, Response, Joined, PlayerEntered,
+                                   PlayerLeft, MasterChanged, PropertiesChanged, RoomFlags, Event,
                                    RemoteCallReceived, NickChanged>;
 
 template <class M>

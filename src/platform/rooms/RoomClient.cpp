@@ -9,15 +9,24 @@ namespace platform::rooms {
 
 const char* ToString(DisconnectCause cause) {
   switch (cause) {
-    case DisconnectCause::None: return "None";
-    case DisconnectCause::ConnectFailed: return "ConnectFailed";
-    case DisconnectCause::InvalidAuthentication: return "InvalidAuthentication";
-    case DisconnectCause::ClientTimeout: return "ClientTimeout";
-    case DisconnectCause::ServerKick: return "ServerKick";
-    case DisconnectCause::ServerShutdown: return "ServerShutdown";
-    case DisconnectCause::ConnectionLost: return "ConnectionLost";
-    case DisconnectCause::Replaced: return "Replaced";
-    case DisconnectCause::ClientRequest: return "ClientRequest";
+    case DisconnectCause::None:
+      return "None";
+    case DisconnectCause::ConnectFailed:
+      return "ConnectFailed";
+    case DisconnectCause::InvalidAuthentication:
+      return "InvalidAuthentication";
+    case DisconnectCause::ClientTimeout:
+      return "ClientTimeout";
+    case DisconnectCause::ServerKick:
+      return "ServerKick";
+    case DisconnectCause::ServerShutdown:
+      return "ServerShutdown";
+    case DisconnectCause::ConnectionLost:
+      return "ConnectionLost";
+    case DisconnectCause::Replaced:
+      return "Replaced";
+    case DisconnectCause::ClientRequest:
+      return "ClientRequest";
   }
   return "Unknown";
 }
@@ -46,13 +55,16 @@ std::optional<Url> ParseUrl(const std::string& url) {
     const auto close = authority.find(']');
     if (close == std::string::npos) return std::nullopt;
     out.host = authority.substr(1, close - 1);
-    out.port = close + 1 < authority.size() && authority[close + 1] == ':' ? authority.substr(close + 2) : "80";
+    out.port = close + 1 < authority.size() && authority[close + 1] == ':'
+                   ? authority.substr(close + 2)
+                   : "80";
   } else {
     const auto colon = authority.find(':');
     out.host = authority.substr(0, colon);
     out.port = colon == std::string::npos ? "80" : authority.substr(colon + 1);
   }
-  if (out.host.empty() || out.port.empty() || out.path.find('?') != std::string::npos) return std::nullopt;
+  if (out.host.empty() || out.port.empty() || out.path.find('?') != std::string::npos)
+    return std::nullopt;
   return out;
 }
 
@@ -70,11 +82,13 @@ std::string QueryEscape(const std::string& text) {
 }
 
 RoomPlayer ToPlayer(const PlayerInfo& info, std::int32_t localActor) {
-  return RoomPlayer{info.actor, info.userId, info.nick, info.inactive, info.actor == localActor, info.properties};
+  return RoomPlayer{info.actor,     info.userId, info.nick, info.inactive, info.actor == localActor,
+                    info.properties};
 }
 }  // namespace
 
-RoomClient::RoomClient(RoomClientSettings settings) : _settings(settings), _shared(std::make_shared<Shared>()) {
+RoomClient::RoomClient(RoomClientSettings settings)
+    : _settings(settings), _shared(std::make_shared<Shared>()) {
   _shared->owner = this;
   if (Runtime* rt = Runtime::TryCurrent()) _shared->scheduler = &rt->scheduler;
   LinkSettings link;
@@ -97,11 +111,13 @@ RoomClient::~RoomClient() {
   _link.reset();
 }
 
-bool RoomClient::Connect(const std::string& url, const std::string& ticket, const std::string& appVersion) {
+bool RoomClient::Connect(const std::string& url, const std::string& ticket,
+                         const std::string& appVersion) {
   if (_state != ClientState::Disconnected) return false;
   auto parsed = ParseUrl(url);
   if (!parsed || appVersion.empty()) {
-    Log::Warning("rooms: can't connect to " + url + " (a ws://host:port/path address and a version are needed)");
+    Log::Warning("rooms: can't connect to " + url +
+                 " (a ws://host:port/path address and a version are needed)");
     return false;
   }
   _url = url;
@@ -141,7 +157,9 @@ void RoomClient::Lost(DisconnectCause cause) {
   if (_callbacks) _callbacks->OnDisconnected(cause);
 }
 
-std::uint32_t RoomClient::Request() { return _nextReq++; }
+std::uint32_t RoomClient::Request() {
+  return _nextReq++;
+}
 
 template <class M>
 bool RoomClient::SendMessage(const M& message) {
@@ -206,14 +224,15 @@ bool RoomClient::SetMasterClient(std::int32_t actorNumber) {
   return SendMessage(SetMaster{Request(), actorNumber});
 }
 
-bool RoomClient::RaiseEvent(std::uint8_t code, std::optional<std::string> content, const RaiseEventOptions& options) {
+bool RoomClient::RaiseEvent(std::uint8_t code, std::optional<std::string> content,
+                            const RaiseEventOptions& options) {
   if (!InRoom()) return false;
-  return SendMessage(platform::rooms::RaiseEvent{code, std::move(content), options.receivers, options.targetActors,
-                                                 options.caching});
+  return SendMessage(platform::rooms::RaiseEvent{code, std::move(content), options.receivers,
+                                                 options.targetActors, options.caching});
 }
 
-bool RoomClient::CallRemote(const std::string& method, const std::vector<std::string>& args, Receivers receivers,
-                            const std::vector<std::int32_t>& targets) {
+bool RoomClient::CallRemote(const std::string& method, const std::vector<std::string>& args,
+                            Receivers receivers, const std::vector<std::int32_t>& targets) {
   if (!InRoom()) return false;
   return SendMessage(RemoteCall{method, args, receivers, targets});
 }
@@ -248,9 +267,15 @@ bool RoomClient::IsMasterClient() const {
   return local && _room->masterClientId == local->actorNumber;
 }
 
-int RoomClient::RoundTripTime() const { return _link->roundTripMs(); }
-std::int64_t RoomClient::LastAckTime() const { return _link->lastReceivedMs(); }
-std::int64_t RoomClient::ServerTimestampMs() const { return _link->serverNowMs(); }
+int RoomClient::RoundTripTime() const {
+  return _link->roundTripMs();
+}
+std::int64_t RoomClient::LastAckTime() const {
+  return _link->lastReceivedMs();
+}
+std::int64_t RoomClient::ServerTimestampMs() const {
+  return _link->serverNowMs();
+}
 
 void RoomClient::ResetRoom() {
   _room.reset();
@@ -319,7 +344,8 @@ void RoomClient::Handle(const ServerMessage& message) {
     Properties changed;
     for (const auto& [k, v] : m->properties) {
       auto it = player->customProperties.find(k);
-      if (it == player->customProperties.end() || it->second != v || player->isLocal) changed[k] = v;
+      if (it == player->customProperties.end() || it->second != v || player->isLocal)
+        changed[k] = v;
     }
     player->customProperties = m->properties;
     cb.OnPlayerPropertiesUpdate(*player, changed);
@@ -364,7 +390,9 @@ void RoomClient::HandleResponse(const Response& r) {
     default:
       break;
   }
-  if (!ok) Log::Warning("rooms: request " + std::to_string(r.op) + " refused (" + std::to_string(r.code) + "): " + r.message);
+  if (!ok)
+    Log::Warning("rooms: request " + std::to_string(r.op) + " refused (" + std::to_string(r.code) +
+                 "): " + r.message);
 }
 
 void RoomClient::HandleJoined(const Joined& j) {
@@ -374,7 +402,8 @@ void RoomClient::HandleJoined(const Joined& j) {
   room.name = j.room.name;
   room.options = j.room.options;
   room.masterClientId = j.room.master;
-  for (const PlayerInfo& info : j.room.players) room.players[info.actor] = ToPlayer(info, j.room.localActor);
+  for (const PlayerInfo& info : j.room.players)
+    room.players[info.actor] = ToPlayer(info, j.room.localActor);
   _room = std::move(room);
   _localActor = j.room.localActor;
   _lastRoomName = j.room.name;

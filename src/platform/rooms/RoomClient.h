@@ -62,17 +62,23 @@ class RoomClient {
   bool SetMasterClient(std::int32_t actorNumber);
 
   // Reliable and in order within the room; the server stamps the sender.
-  bool RaiseEvent(std::uint8_t code, std::optional<std::string> content, const RaiseEventOptions& options = {});
+  bool RaiseEvent(std::uint8_t code, std::optional<std::string> content,
+                  const RaiseEventOptions& options = {});
   bool CallRemote(const std::string& method, const std::vector<std::string>& args,
-                  Receivers receivers = Receivers::Others, const std::vector<std::int32_t>& targets = {});
+                  Receivers receivers = Receivers::Others,
+                  const std::vector<std::int32_t>& targets = {});
   // Merges the changes into the local player's table and sends the whole table.
   bool SetPlayerProperties(const Properties& changes);
   void SetNickName(const std::string& nick);
   const std::string& NickName() const { return _nick; }
 
   ClientState state() const { return _state; }
-  bool IsConnected() const { return _state != ClientState::Disconnected && _state != ClientState::Connecting; }
-  bool IsConnectedAndReady() const { return _state == ClientState::Connected || _state == ClientState::InRoom; }
+  bool IsConnected() const {
+    return _state != ClientState::Disconnected && _state != ClientState::Connecting;
+  }
+  bool IsConnectedAndReady() const {
+    return _state == ClientState::Connected || _state == ClientState::InRoom;
+  }
   bool InLobby() const { return _inLobby; }
   bool InRoom() const { return _state == ClientState::InRoom; }
   // The room joined last; after a lost link it stays readable (InRoom() false) until the

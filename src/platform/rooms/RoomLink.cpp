@@ -1,10 +1,11 @@
 #include "platform/rooms/RoomLink.h"
 
+#include <chrono>
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <chrono>
 
 #include "platform/Log.h"
 
@@ -23,11 +24,14 @@ SteadyClock::duration Seconds(double s) {
 
 DisconnectCause CauseOfClose(const websocket::close_reason& reason) {
   switch (reason.code) {
-    case websocket::close_code::going_away: return DisconnectCause::ServerShutdown;
+    case websocket::close_code::going_away:
+      return DisconnectCause::ServerShutdown;
     case websocket::close_code::policy_error:
     case websocket::close_code::too_big:
-    case websocket::close_code::protocol_error: return DisconnectCause::ServerKick;
-    default: break;
+    case websocket::close_code::protocol_error:
+      return DisconnectCause::ServerKick;
+    default:
+      break;
   }
   if (reason.code == 4001) return DisconnectCause::Replaced;
   return DisconnectCause::ConnectionLost;
@@ -43,7 +47,11 @@ struct RoomLink::Io {
 
 struct RoomLink::Connection : std::enable_shared_from_this<RoomLink::Connection> {
   Connection(RoomLink& l, std::uint64_t g)
-      : link(l), generation(g), resolver(l._io->context), ws(l._io->context), ping(l._io->context) {}
+      : link(l),
+        generation(g),
+        resolver(l._io->context),
+        ws(l._io->context),
+        ping(l._io->context) {}
 
   RoomLink& link;
   const std::uint64_t generation;
@@ -58,14 +66,18 @@ struct RoomLink::Connection : std::enable_shared_from_this<RoomLink::Connection>
   std::string host, target, ticket;
 
   void Start(const std::string& port) {
-    resolver.async_resolve(host, port, [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type r) {
-      if (ec) return self->End(DisconnectCause::ConnectFailed);
-      beast::get_lowest_layer(self->ws).expires_after(Seconds(self->link._settings.connectTimeoutSeconds));
-      beast::get_lowest_layer(self->ws).async_connect(r, [self](beast::error_code ec2, const tcp::endpoint&) {
-        if (ec2) return self->End(DisconnectCause::ConnectFailed);
-        self->Handshake();
-      });
-    });
+    resolver.async_resolve(
+        host, port,
+        [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type r) {
+          if (ec) return self->End(DisconnectCause::ConnectFailed);
+          beast::get_lowest_layer(self->ws).expires_after(
+              Seconds(self->link._settings.connectTimeoutSeconds));
+          beast::get_lowest_layer(self->ws).async_connect(
+              r, [self](beast::error_code ec2, const tcp::endpoint&) {
+                if (ec2) return self->End(DisconnectCause::ConnectFailed);
+                self->Handshake();
+              });
+        });
   }
 
   void Handshake() {
@@ -75,19 +87,20 @@ struct RoomLink::Connection : std::enable_shared_from_this<RoomLink::Connection>
       req.set(beast::http::field::authorization, "Bearer " + t);
     }));
     ws.read_message_max(link._settings.maxMessageBytes);
-    ws.async_handshake(upgradeResponse, host, target, [self = shared_from_this()](beast::error_code ec) {
-      if (ec) {
-        const auto status = self->upgradeResponse.result_int();
-        return self->End(status == 401 || status == 403 ? DisconnectCause::InvalidAuthentication
-                                                        : DisconnectCause::ConnectFailed);
-      }
-      beast::get_lowest_layer(self->ws).expires_never();
-      self->ws.binary(true);
-      self->open = true;
-      self->Read();
-      self->Ping();
-      self->Flush();
-    });
+    ws.async_handshake(
+        upgradeResponse, host, target, [self = shared_from_this()](beast::error_code ec) {
+          if (ec) {
+            const auto status = self->upgradeResponse.result_int();
+            return self->End(status == 401 || status == 403 ? DisconnectCause::InvalidAuthentication
+                                                            : DisconnectCause::ConnectFailed);
+          }
+          beast::get_lowest_layer(self->ws).expires_never();
+          self->ws.binary(true);
+          self->open = true;
+          self->Read();
+          self->Ping();
+          self->Flush();
+        });
   }
 
   void Read() {
@@ -97,7 +110,8 @@ struct RoomLink::Connection : std::enable_shared_from_this<RoomLink::Connection>
                                                         : DisconnectCause::ConnectionLost);
       }
       const auto data = self->buffer.cdata();
-      auto message = DecodeServerMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
+      auto message =
+          DecodeServerMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
       self->buffer.consume(self->buffer.size());
       if (!message) {
         Log::Warning("rooms: malformed message from the server; closing the link");
@@ -132,7 +146,8 @@ struct RoomLink::Connection : std::enable_shared_from_this<RoomLink::Connection>
   void Ping() {
     if (ended) return;
     const std::int64_t now = link.NowMs();
-    if (now - link._lastReceivedMs.load() > static_cast<std::int64_t>(link._settings.timeoutSeconds * 1000)) {
+    if (now - link._lastReceivedMs.load() >
+        static_cast<std::int64_t>(link._settings.timeoutSeconds * 1000)) {
       return End(DisconnectCause::ClientTimeout);
     }
     Enqueue(Encode(platform::rooms::Ping{now}));
@@ -156,13 +171,14 @@ struct RoomLink::Connection : std::enable_shared_from_this<RoomLink::Connection>
   void Flush() {
     if (!open || writing || queue.empty() || ended) return;
     writing = true;
-    ws.async_write(asio::buffer(queue.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      self->writing = false;
-      if (ec) return self->End(DisconnectCause::ConnectionLost);
-      self->queuedBytes -= self->queue.front().size();
-      self->queue.pop_front();
-      self->Flush();
-    });
+    ws.async_write(asio::buffer(queue.front()),
+                   [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                     self->writing = false;
+                     if (ec) return self->End(DisconnectCause::ConnectionLost);
+                     self->queuedBytes -= self->queue.front().size();
+                     self->queue.pop_front();
+                     self->Flush();
+                   });
   }
 
   // Reports the end once and tears the socket down.
@@ -211,15 +227,17 @@ RoomLink::~RoomLink() {
 }
 
 std::int64_t RoomLink::NowMs() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - _io->epoch).count() + 1;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - _io->epoch)
+             .count() +
+         1;
 }
 
 std::int64_t RoomLink::serverNowMs() const {
   return _lastReceivedMs.load() == 0 ? 0 : NowMs() + _serverOffsetMs.load();
 }
 
-std::uint64_t RoomLink::Open(const std::string& host, const std::string& port, const std::string& target,
-                             const std::string& ticket) {
+std::uint64_t RoomLink::Open(const std::string& host, const std::string& port,
+                             const std::string& target, const std::string& ticket) {
   const std::uint64_t generation = ++_generation;
   _lastReceivedMs = 0;
   _rttMs = 0;

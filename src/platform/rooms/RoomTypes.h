@@ -18,9 +18,9 @@ enum class DisconnectCause : int {
   ClientTimeout = 4,          // nothing heard from the server for too long
   ServerKick = 5,             // the server closed the link: a limit broken or a malformed message
   ServerShutdown = 6,
-  ConnectionLost = 7,         // the link broke without a word
-  Replaced = 9,               // the same player connected again elsewhere and took the seat
-  ClientRequest = 13,         // Disconnect() was called
+  ConnectionLost = 7,  // the link broke without a word
+  Replaced = 9,        // the same player connected again elsewhere and took the seat
+  ClientRequest = 13,  // Disconnect() was called
 };
 const char* ToString(DisconnectCause cause);
 
@@ -65,7 +65,8 @@ class RoomCallbacks {
   virtual void OnCreatedRoom() {}  // followed by OnJoinedRoom
   virtual void OnCreateRoomFailed(std::int32_t /*code*/, const std::string& /*message*/) {}
   virtual void OnJoinedRoom() {}
-  virtual void OnJoinRoomFailed(std::int32_t /*code*/, const std::string& /*message*/) {}  // by name and rejoin
+  virtual void OnJoinRoomFailed(std::int32_t /*code*/, const std::string& /*message*/) {
+  }  // by name and rejoin
   virtual void OnJoinRandomFailed(std::int32_t /*code*/, const std::string& /*message*/) {}
   virtual void OnLeftRoom() {}
   // A new player, or an inactive one back.
@@ -76,7 +77,8 @@ class RoomCallbacks {
   virtual void OnMasterClientSwitched(const RoomPlayer& /*newMaster*/) {}
   virtual void OnPlayerPropertiesUpdate(const RoomPlayer&, const Properties& /*changed*/) {}
   virtual void OnRoomFlagsChanged(bool /*isOpen*/, bool /*isVisible*/) {}
-  virtual void OnEvent(std::uint8_t /*code*/, const std::optional<std::string>& /*content*/, std::int32_t /*sender*/) {}
+  virtual void OnEvent(std::uint8_t /*code*/, const std::optional<std::string>& /*content*/,
+                       std::int32_t /*sender*/) {}
   virtual void OnRemoteCall(const std::string& /*method*/, const std::vector<std::string>& /*args*/,
                             std::int32_t /*sender*/) {}
 };

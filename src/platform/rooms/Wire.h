@@ -31,17 +31,16 @@ class WireWriter {
 
   void Put(bool v) { Put(static_cast<std::uint8_t>(v ? 1 : 0)); }
   template <class T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   void Put(T v) {
     using U = std::make_unsigned_t<T>;
     U u = static_cast<U>(v);
-    for (std::size_t i = 0; i < sizeof(T); ++i) _out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      _out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
   }
   template <class T>
-    requires std::is_enum_v<T>
-  void Put(T v) {
-    Put(static_cast<std::underlying_type_t<T>>(v));
-  }
+  requires std::is_enum_v<T>
+  void Put(T v) { Put(static_cast<std::underlying_type_t<T>>(v)); }
   void Put(const std::string& s) {
     Put(static_cast<std::uint32_t>(s.size()));
     _out.append(s);
@@ -89,7 +88,7 @@ class WireReader {
     v = b == 1;
   }
   template <class T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   void Get(T& v) {
     using U = std::make_unsigned_t<T>;
     if (!Need(sizeof(T))) return;
@@ -102,7 +101,7 @@ class WireReader {
   }
   // Any value of the underlying type: the user of an enum checks its range.
   template <class T>
-    requires std::is_enum_v<T>
+  requires std::is_enum_v<T>
   void Get(T& v) {
     std::underlying_type_t<T> raw{};
     Get(raw);

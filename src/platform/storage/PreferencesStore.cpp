@@ -1,6 +1,7 @@
 #include "platform/storage/PreferencesStore.h"
 
 #include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"

@@ -1,6 +1,6 @@
-#include "platform/rooms/Messages.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/rooms/Messages.h"
 
 using namespace platform::rooms;
 
@@ -29,7 +29,11 @@ std::vector<ClientMessage> ClientSamples() {
           JoinRandom{11, {{"GameMode", "OnlineRandom"}}, 4, "Cy"},
           Rejoin{12, "ab12", "Di"},
           LeaveRoom{13, true},
-          RaiseEvent{8, std::string("\x1f\x8b\x00zip", 6), Receivers::Targets, {2, 3}, EventCaching::AddToRoomCache},
+          RaiseEvent{8,
+                     std::string("\x1f\x8b\x00zip", 6),
+                     Receivers::Targets,
+                     {2, 3},
+                     EventCaching::AddToRoomCache},
           RaiseEvent{21, std::nullopt, Receivers::All, {}, EventCaching::DoNotCache},
           RemoteCall{"ChatMessage", {"hi", "id-1"}, Receivers::MasterClient, {4}},
           SetProperties{{{"ppCc", std::string("\x00\x01", 2)}, {"pWentToBG", "1"}}},
@@ -39,7 +43,11 @@ std::vector<ClientMessage> ClientSamples() {
 }
 
 std::vector<ServerMessage> ServerSamples() {
-  RoomSnapshot room{"ab12", SomeOptions(), 2, 3, {{1, "u1", "Ann", true, {{"k", "v"}}}, {3, "u3", "Cy", false, {}}}};
+  RoomSnapshot room{"ab12",
+                    SomeOptions(),
+                    2,
+                    3,
+                    {{1, "u1", "Ann", true, {{"k", "v"}}}, {3, "u3", "Cy", false, {}}}};
   return {Welcome{"u1", 123456789012, 1000},
           Heartbeat{99},
           Pong{-1, 2},
@@ -81,13 +89,19 @@ TEST(MessagesTest, RefusesUnknownTagsDirectionsAndOversizedCounts) {
   EXPECT_FALSE(DecodeServerMessage(Encode(Ping{1})));
   // A count that the input can't hold, or beyond the item cap: refused before any allocation.
   EXPECT_FALSE(DecodeClientMessage(std::string("\x0b\xff\xff", 3)));
-  EXPECT_FALSE(DecodeClientMessage(std::string("\x0a\x00\x00\x00\x00\xff\x03", 7) + std::string(2000, '\0')));
+  EXPECT_FALSE(DecodeClientMessage(std::string("\x0a\x00\x00\x00\x00\xff\x03", 7) +
+                                   std::string(2000, '\0')));
   // A string length past the end, a bool that isn't 0 or 1, duplicate map keys.
   EXPECT_FALSE(DecodeClientMessage(std::string("\x0e\xff\xff\xff\x7f", 5)));
   EXPECT_FALSE(DecodeClientMessage(std::string("\x08\x01\x00\x00\x00\x02", 6)));
   std::string twice = Encode(SetProperties{{{"a", "1"}}});
   twice[1] = 2;
-  twice += std::string("\x01\x00\x00\x00" "a" "\x01\x00\x00\x00" "2", 10);
+  twice += std::string(
+      "\x01\x00\x00\x00"
+      "a"
+      "\x01\x00\x00\x00"
+      "2",
+      10);
   EXPECT_FALSE(DecodeClientMessage(twice));
 }
 

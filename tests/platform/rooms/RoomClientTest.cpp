@@ -1,14 +1,14 @@
 // The room client on its own: what it refuses before anything is sent, and links that fail.
 
-#include "platform/rooms/RoomClient.h"
-
 #include <gtest/gtest.h>
 
-#include <boost/asio.hpp>
 #include <chrono>
 #include <thread>
 
+#include <boost/asio.hpp>
+
 #include "platform/Runtime.h"
+#include "platform/rooms/RoomClient.h"
 
 using namespace platform::rooms;
 
@@ -36,7 +36,8 @@ bool WaitFor(platform::ScopedRuntime& rt, const std::function<bool()>& done) {
 TEST(RoomClientTest, RefusesBadAddressesAndRequestsOutOfState) {
   platform::ScopedRuntime rt;
   RoomClient client;
-  for (const char* url : {"http://127.0.0.1:1/rooms", "ws://", "ws://:80/x", "wss://127.0.0.1/rooms", "ws://h:1/r?x=1"}) {
+  for (const char* url : {"http://127.0.0.1:1/rooms", "ws://", "ws://:80/x",
+                          "wss://127.0.0.1/rooms", "ws://h:1/r?x=1"}) {
     EXPECT_FALSE(client.Connect(url, "t", "1")) << url;
   }
   EXPECT_FALSE(client.Connect("ws://127.0.0.1:1/rooms", "t", ""));

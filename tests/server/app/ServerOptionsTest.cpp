@@ -1,15 +1,17 @@
-#include "server/app/ServerOptions.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 
+#include "server/app/ServerOptions.h"
+
 using namespace server;
 using namespace server::app;
 
 namespace {
-std::vector<std::string> Parse(std::vector<std::string> args, ServerOptions& o) { return ParseOptions(args, o); }
+std::vector<std::string> Parse(std::vector<std::string> args, ServerOptions& o) {
+  return ParseOptions(args, o);
+}
 }  // namespace
 
 TEST(ServerOptionsTest, ListenAndStoreForms) {
@@ -55,7 +57,9 @@ TEST(ServerOptionsTest, FlagsOverrideTheFileAndProblemsAreListed) {
   EXPECT_EQ(o.store.location, "file.db");
 
   ServerOptions bad;
-  auto problems = Parse({"--nope", "--threads", "x", "--store", "mysql://a", "--listen", "--messages-per-second=-1"}, bad);
+  auto problems = Parse(
+      {"--nope", "--threads", "x", "--store", "mysql://a", "--listen", "--messages-per-second=-1"},
+      bad);
   EXPECT_EQ(problems.size(), 5u);
   std::remove(path.c_str());
 }

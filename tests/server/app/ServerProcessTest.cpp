@@ -5,13 +5,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <boost/asio.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <thread>
+
+#include <boost/asio.hpp>
+#include <nlohmann/json.hpp>
 
 #include "server/net/LoopbackClient.h"
 
@@ -64,7 +65,8 @@ TEST(ServerProcessTest, StartsOnTheGivenPortAndStopsCleanlyOnSigterm) {
   pid_t pid = Spawn({"--listen", "127.0.0.1:" + std::to_string(port), "--store", "sqlite:" + db,
                      "--log-level", "warning"});
   bool up = false;
-  for (int i = 0; i < 250 && !(up = Healthy(port)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 250 && !(up = Healthy(port)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(up);
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitExit(pid, 10), 0);
@@ -82,10 +84,12 @@ TEST(ServerProcessTest, LoadToolFillsRoomsAndLosesNothing) {
   pid_t server = Spawn({"--listen", "127.0.0.1:" + std::to_string(port), "--store", "sqlite:" + db,
                         "--log-level", "error"});
   bool up = false;
-  for (int i = 0; i < 250 && !(up = Healthy(port)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 250 && !(up = Healthy(port)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(up);
   const std::string out = ::testing::TempDir() + "velmora-load-test.json";
-  const std::string command = std::string(VELMORA_LOAD_BINARY) + " --server ws://127.0.0.1:" + std::to_string(port) +
+  const std::string command = std::string(VELMORA_LOAD_BINARY) +
+                              " --server ws://127.0.0.1:" + std::to_string(port) +
                               " --clients 10 --seconds 1 --rate 5 --threads 2 --json > " + out;
   EXPECT_EQ(std::system(command.c_str()), 0);
   kill(server, SIGTERM);

@@ -2,8 +2,9 @@
 
 #include <atomic>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/backend/HttpClient.h"
 #include "server/backend/BackendService.h"

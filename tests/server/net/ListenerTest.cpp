@@ -1,5 +1,3 @@
-#include "server/net/Listener.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/net/Listener.h"
 #include "server/net/LoopbackClient.h"
 
 using namespace server;
@@ -20,7 +19,8 @@ namespace {
 // Echoes every message; "flood" makes it send until the peer's queue overflows.
 class Echo : public WebSocketHandler {
  public:
-  Echo(std::shared_ptr<WebSocketConnection> c, std::atomic<int>& closes) : _c(std::move(c)), _closes(closes) {}
+  Echo(std::shared_ptr<WebSocketConnection> c, std::atomic<int>& closes)
+      : _c(std::move(c)), _closes(closes) {}
   void OnMessage(std::string_view payload, bool binary) override {
     if (payload == "flood") {
       const std::string chunk(64 * 1024, 'x');
@@ -98,7 +98,8 @@ TEST_F(ListenerTest, UpgradesOnlyKnownPathsThatPassTheCheck) {
   ok.Send("ping");
   EXPECT_EQ(ok.Receive(), "ping");
   EXPECT_THROW(WsClient(listener->port(), "/echo"), boost::system::system_error);
-  EXPECT_THROW(WsClient(listener->port(), "/nowhere", {{"x-key", "ok"}}), boost::system::system_error);
+  EXPECT_THROW(WsClient(listener->port(), "/nowhere", {{"x-key", "ok"}}),
+               boost::system::system_error);
   ExpectOthersUnharmed(ok);
 }
 
@@ -126,7 +127,8 @@ TEST_F(ListenerTest, PeerThatDoesNotReadIsDropped) {
   WsClient other = Open();
   WsClient slow = Open();
   slow.Send("flood");  // and never read the answer
-  for (int i = 0; i < 500 && closes.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && closes.load() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(closes.load(), 1);
   ExpectOthersUnharmed(other);
 }

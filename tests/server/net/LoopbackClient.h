@@ -2,14 +2,15 @@
 
 // Blocking loopback clients for the server tests: one HTTP request, or one WebSocket.
 
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <map>
 #include <optional>
 #include <string>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
 namespace testnet {
 
@@ -25,7 +26,8 @@ struct Reply {
 };
 
 inline Reply HttpCall(unsigned short port, http::verb verb, const std::string& target,
-                      const std::string& body = {}, std::map<std::string, std::string> headers = {}) {
+                      const std::string& body = {},
+                      std::map<std::string, std::string> headers = {}) {
   boost::asio::io_context io;
   beast::tcp_stream stream(io);
   stream.expires_after(std::chrono::seconds(5));
@@ -52,7 +54,8 @@ class WsClient {
            std::map<std::string, std::string> headers = {})
       : _ws(_io) {
     beast::get_lowest_layer(_ws).expires_after(std::chrono::seconds(5));
-    beast::get_lowest_layer(_ws).connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+    beast::get_lowest_layer(_ws).connect(
+        tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
     _ws.set_option(websocket::stream_base::decorator([headers](websocket::request_type& req) {
       for (auto& [k, v] : headers) req.set(k, v);
     }));
@@ -73,7 +76,8 @@ class WsClient {
       done = true;
     });
     _io.restart();
-    _io.run_for(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)));
+    _io.run_for(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(seconds)));
     if (!done) {
       beast::get_lowest_layer(_ws).socket().close();
       _io.restart();

@@ -1,7 +1,6 @@
-#include "server/net/Router.h"
-
 #include <gtest/gtest.h>
 
+#include "server/net/Router.h"
 #include "server/net/Target.h"
 
 using namespace server;

@@ -28,34 +28,54 @@ struct Player : proto::RoomCallbacks {
 
   void Note(std::string line) { log.push_back(std::move(line)); }
   void OnConnected() override { Note("connected"); }
-  void OnDisconnected(proto::DisconnectCause c) override { Note("disconnected " + std::to_string(int(c))); }
+  void OnDisconnected(proto::DisconnectCause c) override {
+    Note("disconnected " + std::to_string(int(c)));
+  }
   void OnJoinedLobby() override { Note("lobby"); }
   void OnCreatedRoom() override { Note("created"); }
-  void OnCreateRoomFailed(std::int32_t code, const std::string&) override { Note("create failed " + std::to_string(code)); }
-  void OnJoinedRoom() override { Note("joined " + std::to_string(client.LocalPlayer()->actorNumber)); }
-  void OnJoinRoomFailed(std::int32_t code, const std::string&) override { Note("join failed " + std::to_string(code)); }
-  void OnJoinRandomFailed(std::int32_t code, const std::string&) override { Note("random failed " + std::to_string(code)); }
+  void OnCreateRoomFailed(std::int32_t code, const std::string&) override {
+    Note("create failed " + std::to_string(code));
+  }
+  void OnJoinedRoom() override {
+    Note("joined " + std::to_string(client.LocalPlayer()->actorNumber));
+  }
+  void OnJoinRoomFailed(std::int32_t code, const std::string&) override {
+    Note("join failed " + std::to_string(code));
+  }
+  void OnJoinRandomFailed(std::int32_t code, const std::string&) override {
+    Note("random failed " + std::to_string(code));
+  }
   void OnLeftRoom() override { Note("left room"); }
-  void OnPlayerEntered(const proto::RoomPlayer& p) override { Note("entered " + std::to_string(p.actorNumber)); }
+  void OnPlayerEntered(const proto::RoomPlayer& p) override {
+    Note("entered " + std::to_string(p.actorNumber));
+  }
   void OnPlayerLeft(const proto::RoomPlayer& p) override {
     Note("left " + std::to_string(p.actorNumber) + (p.isInactive ? " inactive" : ""));
   }
-  void OnMasterClientSwitched(const proto::RoomPlayer& p) override { Note("master " + std::to_string(p.actorNumber)); }
-  void OnPlayerPropertiesUpdate(const proto::RoomPlayer& p, const proto::Properties& changed) override {
+  void OnMasterClientSwitched(const proto::RoomPlayer& p) override {
+    Note("master " + std::to_string(p.actorNumber));
+  }
+  void OnPlayerPropertiesUpdate(const proto::RoomPlayer& p,
+                                const proto::Properties& changed) override {
     std::string keys;
     for (const auto& [k, v] : changed) keys += " " + k + "=" + v;
     Note("props " + std::to_string(p.actorNumber) + keys);
   }
-  void OnEvent(std::uint8_t code, const std::optional<std::string>& content, std::int32_t sender) override {
-    events.push_back(std::to_string(code) + ":" + content.value_or("-") + "@" + std::to_string(sender));
+  void OnEvent(std::uint8_t code, const std::optional<std::string>& content,
+               std::int32_t sender) override {
+    events.push_back(std::to_string(code) + ":" + content.value_or("-") + "@" +
+                     std::to_string(sender));
   }
-  void OnRemoteCall(const std::string& method, const std::vector<std::string>& args, std::int32_t sender) override {
+  void OnRemoteCall(const std::string& method, const std::vector<std::string>& args,
+                    std::int32_t sender) override {
     std::string text = method;
     for (const auto& a : args) text += " " + a;
     Note("call " + text + " @" + std::to_string(sender));
   }
 
-  bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+  bool Logged(const std::string& line) const {
+    return std::find(log.begin(), log.end(), line) != log.end();
+  }
   int actor() const { return client.LocalPlayer() ? client.LocalPlayer()->actorNumber : 0; }
 
   std::string userId;
@@ -86,7 +106,9 @@ class RoomFixture : public ::testing::Test {
   void TearDown() override { listener->Stop(); }
   virtual void Configure(server::rooms::RoomConfig&) {}
 
-  std::string Url() const { return "ws://127.0.0.1:" + std::to_string(listener->port()) + "/rooms"; }
+  std::string Url() const {
+    return "ws://127.0.0.1:" + std::to_string(listener->port()) + "/rooms";
+  }
 
   // Runs the main thread until the condition holds or the time is up.
   bool WaitFor(const std::function<bool()>& done, double seconds = 5) {
@@ -120,7 +142,8 @@ class RoomFixture : public ::testing::Test {
     return o;
   }
 
-  std::unique_ptr<Player> Create(const std::string& user, const std::string& room, proto::RoomOptions options) {
+  std::unique_ptr<Player> Create(const std::string& user, const std::string& room,
+                                 proto::RoomOptions options) {
     auto p = Connect(user);
     EXPECT_TRUE(p->client.CreateRoom(room, options));
     EXPECT_TRUE(WaitFor([&] { return p->client.InRoom(); })) << user;

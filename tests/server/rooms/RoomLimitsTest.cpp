@@ -18,7 +18,8 @@ class RoomLimitsTest : public RoomFixture {
   void ExpectTableStillPlays(Player& a, Player& b) {
     const std::string mark = "still-" + std::to_string(++_round);
     EXPECT_TRUE(a.client.RaiseEvent(1, mark));
-    EXPECT_TRUE(WaitFor([&] { return !b.events.empty() && b.events.back() == "1:" + mark + "@1"; })) << mark;
+    EXPECT_TRUE(WaitFor([&] { return !b.events.empty() && b.events.back() == "1:" + mark + "@1"; }))
+        << mark;
     EXPECT_TRUE(a.client.InRoom() && b.client.InRoom());
   }
   testnet::WsClient RawClient(const std::string& user) {
@@ -42,13 +43,19 @@ TEST_F(RoomLimitsTest, EachFailedRequestAnswersItsCode) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"name exists", [](auto& c) { return c.CreateRoom("full", Options()); }, "create failed 32766"},
-      {"node full", [](auto& c) { return c.CreateRoom("fourth", Options()); }, "create failed 32762"},
+      {"name exists", [](auto& c) { return c.CreateRoom("full", Options()); },
+       "create failed 32766"},
+      {"node full", [](auto& c) { return c.CreateRoom("fourth", Options()); },
+       "create failed 32762"},
       {"room full", [](auto& c) { return c.JoinRoom("full"); }, "join failed 32765"},
       {"room closed", [](auto& c) { return c.JoinRoom("closed"); }, "join failed 32764"},
       {"no such room", [](auto& c) { return c.JoinRoom("nope"); }, "join failed 32758"},
       {"no seat to rejoin", [](auto& c) { return c.RejoinRoom("third"); }, "join failed 32748"},
-      {"no random match", [](auto& c) { return c.JoinRandomRoom({{"GameMode", "x"}}, 4); }, "random failed 32760"},
+      {"no random match",
+       [](auto& c) {
+         return c.JoinRandomRoom({{"GameMode", "x"}}, 4);
+       },
+       "random failed 32760"},
   };
   auto asker = Connect("asker");
   for (const Case& c : cases) {
@@ -80,9 +87,11 @@ TEST_F(RoomLimitsTest, RuleBreakersAreClosedWhileTheTableKeepsPlaying) {
   ExpectTableStillPlays(*a, *b);
 
   // No ticket, a forged ticket, no version: refused at the upgrade.
-  EXPECT_THROW(testnet::WsClient(listener->port(), "/rooms?version=1"), boost::system::system_error);
-  EXPECT_THROW(testnet::WsClient(listener->port(), "/rooms?version=1", {{"Authorization", "Bearer forged"}}),
+  EXPECT_THROW(testnet::WsClient(listener->port(), "/rooms?version=1"),
                boost::system::system_error);
+  EXPECT_THROW(
+      testnet::WsClient(listener->port(), "/rooms?version=1", {{"Authorization", "Bearer forged"}}),
+      boost::system::system_error);
   EXPECT_THROW(testnet::WsClient(listener->port(), "/rooms",
                                  {{"Authorization", "Bearer " + tickets->Issue("v")}}),
                boost::system::system_error);
@@ -130,7 +139,8 @@ TEST_F(RoomLimitsTest, APeerCannotActForAnotherSeat) {
   auto message = proto::DecodeServerMessage(*joined);
   ASSERT_TRUE(message && std::holds_alternative<proto::Joined>(*message));
   EXPECT_EQ(std::get<proto::Joined>(*message).room.localActor, 3);
-  ws.Send(proto::Encode(proto::RaiseEvent{8, std::string("move"), proto::Receivers::Others, {}, {}}));
+  ws.Send(
+      proto::Encode(proto::RaiseEvent{8, std::string("move"), proto::Receivers::Others, {}, {}}));
   EXPECT_TRUE(WaitFor([&] { return a->events == std::vector<std::string>{"8:move@3"}; }));
   // Only the master may pick the master or close the room.
   ws.Send(proto::Encode(proto::SetMaster{2, 3}));

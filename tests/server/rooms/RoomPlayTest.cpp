@@ -17,7 +17,8 @@ class RoomPlayTest : public RoomFixture {
     EXPECT_TRUE(WaitFor([&] { return players[0]->Logged("entered 4"); }));
     return players;
   }
-  void Raise(Player& p, std::uint8_t code, const std::string& text, Receivers to, std::vector<std::int32_t> targets = {},
+  void Raise(Player& p, std::uint8_t code, const std::string& text, Receivers to,
+             std::vector<std::int32_t> targets = {},
              proto::EventCaching caching = proto::EventCaching::DoNotCache) {
     EXPECT_TRUE(p.client.RaiseEvent(code, text, {to, std::move(targets), caching}));
   }
@@ -31,7 +32,8 @@ TEST_F(RoomPlayTest, EventsReachEachReceiverGroupWithTheSendersEchoInOrder) {
   Raise(*t[1], 3, "c", Receivers::MasterClient);
   Raise(*t[2], 4, "d", Receivers::Targets, {2, 4, 4, 9});
   Raise(*t[0], 5, "e", Receivers::All);
-  EXPECT_TRUE(t[2]->client.RaiseEvent(6, std::nullopt, {Receivers::All, {}, proto::EventCaching::DoNotCache}));
+  EXPECT_TRUE(t[2]->client.RaiseEvent(6, std::nullopt,
+                                      {Receivers::All, {}, proto::EventCaching::DoNotCache}));
   // What each actor receives; senders raced each other, so only each sender's order is fixed.
   const std::vector<std::vector<std::string>> expected = {
       {"1:a@1", "3:c@2", "5:e@1", "6:-@3"},
@@ -53,7 +55,8 @@ TEST_F(RoomPlayTest, EventsReachEachReceiverGroupWithTheSendersEchoInOrder) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(t[i]->events.size(), expected[i].size()) << "player " << i + 1;
     for (int sender : {1, 2, 3}) {
-      EXPECT_EQ(fromSender(t[i]->events, sender), fromSender(expected[i], sender)) << "player " << i + 1;
+      EXPECT_EQ(fromSender(t[i]->events, sender), fromSender(expected[i], sender))
+          << "player " << i + 1;
     }
   }
   // One room order: any two events two players both got arrived in the same order.
@@ -115,7 +118,8 @@ TEST_F(RoomPlayTest, KilledClientGoesInactiveThenIsRemovedAfterItsTimeToLive) {
   EXPECT_FALSE(a->Logged("left 2"));
   ASSERT_TRUE(WaitFor([&] { return a->Logged("left 2") && c->Logged("left 2"); }, 3));
   EXPECT_EQ(a->client.CurrentRoom()->Find(2), nullptr);
-  EXPECT_EQ(c->log, (std::vector<std::string>{"connected", "joined 3", "left 2 inactive", "left 2"}));
+  EXPECT_EQ(c->log,
+            (std::vector<std::string>{"connected", "joined 3", "left 2 inactive", "left 2"}));
   // The freed number is the lowest free one again.
   auto d = Join("d", "r");
   EXPECT_EQ(d->actor(), 2);
@@ -132,7 +136,8 @@ TEST_F(RoomPlayTest, MasterHandOverGoesToTheLowestActivePlayerOnEveryClient) {
     EXPECT_EQ(t[i]->client.CurrentRoom()->masterClientId, 3);
   }
   EXPECT_TRUE(t[2]->client.IsMasterClient());
-  EXPECT_TRUE(WaitFor([&] { return t[0]->Logged("connected") && t[0]->log.back() == "connected"; }));
+  EXPECT_TRUE(
+      WaitFor([&] { return t[0]->Logged("connected") && t[0]->log.back() == "connected"; }));
   // Only the master may hand the role on, and only to an active player.
   EXPECT_FALSE(t[3]->client.SetMasterClient(4));
   EXPECT_FALSE(t[2]->client.SetMasterClient(2));
@@ -158,7 +163,9 @@ TEST_F(RoomPlayTest, RejoinWithinTheTimeToLiveKeepsTheSeatAndAfterItFails) {
   EXPECT_EQ(b->actor(), 2);
   EXPECT_EQ(b->client.LocalPlayer()->customProperties.at("ppCc"), "b-card");
   EXPECT_TRUE(WaitFor([&] { return b->events == std::vector<std::string>{"0:start@1"}; }));
-  EXPECT_TRUE(WaitFor([&] { return std::count(a->log.begin(), a->log.end(), "entered 2") == 2; }));  // joined, then back
+  EXPECT_TRUE(WaitFor([&] {
+    return std::count(a->log.begin(), a->log.end(), "entered 2") == 2;
+  }));  // joined, then back
   EXPECT_FALSE(a->client.CurrentRoom()->Find(2)->isInactive);
 
   // A new device of the same player rejoins too; past the time-to-live it can't.
@@ -188,8 +195,10 @@ TEST_F(RoomPlayTest, HeartbeatsKeepTheAckTimeMovingAndTellTheServersClock) {
   const auto first = a->client.LastAckTime();
   EXPECT_GT(first, 0);
   EXPECT_TRUE(WaitFor([&] { return a->client.LastAckTime() > first + 150; }, 2));
-  EXPECT_TRUE(WaitFor([&] { return a->client.RoundTripTime() > 0 || a->client.LastAckTime() > first + 1200; }, 2));
-  EXPECT_NEAR(static_cast<double>(a->client.ServerTimestampMs()), static_cast<double>(rooms->NowMs()), 250.0);
+  EXPECT_TRUE(WaitFor(
+      [&] { return a->client.RoundTripTime() > 0 || a->client.LastAckTime() > first + 1200; }, 2));
+  EXPECT_NEAR(static_cast<double>(a->client.ServerTimestampMs()),
+              static_cast<double>(rooms->NowMs()), 250.0);
 }
 
 TEST_F(RoomPlayTest, RandomJoinFillsMatchingRoomsOldestFirstAndKeepsVersionsApart) {
@@ -214,10 +223,11 @@ TEST_F(RoomPlayTest, RandomJoinFillsMatchingRoomsOldestFirstAndKeepsVersionsApar
     std::uint8_t maxPlayers;
     bool found;
   };
-  for (const Case& k : std::initializer_list<Case>{{{{"GameMode", "OnlinePrivate"}}, 2, false},
-                                                   {{{"secret", "x"}}, 2, false},  // not listed for the lobby
-                                                   {{{"GameMode", "OnlineRandom"}}, 4, false},
-                                                   {{}, 0, true}}) {
+  for (const Case& k :
+       std::initializer_list<Case>{{{{"GameMode", "OnlinePrivate"}}, 2, false},
+                                   {{{"secret", "x"}}, 2, false},  // not listed for the lobby
+                                   {{{"GameMode", "OnlineRandom"}}, 4, false},
+                                   {{}, 0, true}}) {
     auto d = Connect("d");
     d->client.JoinRandomRoom(k.expected, k.maxPlayers);
     EXPECT_TRUE(WaitFor([&] { return d->client.InRoom() || d->Logged("random failed 32760"); }));
