@@ -6,6 +6,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root="$(pwd)"
 
 bash scripts/setup.sh
+echo "== habits (format, layers)"
+bash scripts/check-format.sh
+bash scripts/check-includes.sh
 for svc in scripts/services/*.sh; do
   [ -e "$svc" ] || continue
   # shellcheck disable=SC1090
