@@ -65,6 +65,8 @@ class [[nodiscard]] Result<void> {
 };
 
 // Success without a value: `return Ok();` from a Result<void> function.
-inline Result<void> Ok() { return {}; }
+inline Result<void> Ok() {
+  return {};
+}
 
 }  // namespace platform

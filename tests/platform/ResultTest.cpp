@@ -1,9 +1,9 @@
-#include "platform/Result.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+#include "platform/Result.h"
 
 namespace {
 
