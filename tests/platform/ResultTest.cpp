@@ -42,3 +42,23 @@ TEST(ResultTest, VoidResultsAndMoveOnlyValues) {
   std::unique_ptr<std::string> taken = std::move(owned).value();
   EXPECT_EQ(*taken, "x");
 }
+
+namespace {
+struct NamedError : platform::Error {
+  std::string name;
+};
+}  // namespace
+
+TEST(ResultTest, ARicherErrorTypeKeepsItsDetail) {
+  platform::Result<int, NamedError> bad = platform::Result<int, NamedError>::Fail(3, "late");
+  EXPECT_EQ(bad.error().code, 3);
+  EXPECT_EQ(bad.error().message, "late");
+  NamedError named;
+  named.name = "Late";
+  platform::Result<void, NamedError> done = named;
+  EXPECT_FALSE(done.ok());
+  const platform::Error& plain = done.error();
+  EXPECT_EQ(plain.code, 0);
+  EXPECT_EQ(done.error().name, "Late");
+  EXPECT_TRUE((platform::Result<void, NamedError>{}).ok());
+}

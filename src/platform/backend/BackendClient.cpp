@@ -1,6 +1,7 @@
 #include "platform/backend/BackendClient.h"
 
 #include <cstdlib>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -12,8 +13,17 @@ using nlohmann::json;
 
 namespace {
 
+BackendError MakeError(int code, std::string name, std::string message, int status) {
+  BackendError e;
+  e.code = code;
+  e.message = std::move(message);
+  e.name = std::move(name);
+  e.httpStatus = status;
+  return e;
+}
+
 BackendError ConnectionError(const std::string& message, int status = 0) {
-  return BackendError{BackendError::kConnectionError, "ConnectionError", message, status};
+  return MakeError(BackendError::kConnectionError, "ConnectionError", message, status);
 }
 
 // A failing service (no answer, 5xx, unreadable text) is a connection error to the game; a 4xx
@@ -25,9 +35,9 @@ BackendError ErrorOf(const HttpResult& r) {
   json body = json::parse(r.body, nullptr, false);
   if (body.is_object() && body.contains("error") && body["error"].is_object()) {
     const auto& e = body["error"];
-    return BackendError{e.value("code", 0), e.value("name", ""), e.value("message", ""), r.status};
+    return MakeError(e.value("code", 0), e.value("name", ""), e.value("message", ""), r.status);
   }
-  return BackendError{0, "HttpError", "HTTP " + std::to_string(r.status), r.status};
+  return MakeError(0, "HttpError", "HTTP " + std::to_string(r.status), r.status);
 }
 
 std::vector<StatisticValue> StatsFrom(const json& j) {
@@ -64,10 +74,28 @@ UserDataMap UserDataFrom(const json& j) {
 template <class T>
 void AnswerLater(BackendClient::Callback<T> done, const std::string& message) {
   if (!done) return;
-  BackendResult<T> bad;
-  bad.error = BackendError{1000, "InvalidRequest", message, 0};
+  BackendError bad = MakeError(BackendError::kInvalidRequest, "InvalidRequest", message, 0);
   Runtime::Current().scheduler.Post(
       [done = std::move(done), bad = std::move(bad)]() mutable { done(std::move(bad)); });
+}
+
+// A 200 answer is parsed into the value; anything else, or a body parse rejects, is an error.
+template <class T, class Parse>
+BackendResult<T> Answer(const HttpResult& r, const Parse& parse) {
+  if (!r.Answered() || r.status != 200) return ErrorOf(r);
+  json j = json::parse(r.body, nullptr, false);
+  try {
+    if (j.is_object()) {
+      if constexpr (std::is_void_v<T>) {
+        parse(j);
+        return {};
+      } else {
+        return parse(j);
+      }
+    }
+  } catch (const json::exception&) {
+  }
+  return ConnectionError("the service answered something unreadable", r.status);
 }
 
 std::string JsonOrEmptyObject(const std::string& text) {
@@ -106,19 +134,7 @@ template <class T, class Parse>
 void BackendClient::Request(const std::string& method, const std::string& path,
                             const std::string& body, Parse parse, Callback<T> done) {
   Call(method, path, body, [parse = std::move(parse), done = std::move(done)](HttpResult r) {
-    BackendResult<T> result;
-    if (r.Answered() && r.status == 200) {
-      json j = json::parse(r.body, nullptr, false);
-      try {
-        if (j.is_object()) result.value = parse(j);
-      } catch (const json::exception&) {
-      }
-      if (!result.value)
-        result.error = ConnectionError("the service answered something unreadable", r.status);
-    } else {
-      result.error = ErrorOf(r);
-    }
-    if (done) done(std::move(result));
+    if (done) done(Answer<T>(r, parse));
   });
 }
 
@@ -149,11 +165,10 @@ void BackendClient::LoginWithCustomId(const std::string& customId, bool createAc
 }
 
 void BackendClient::UpdateUserData(const std::string& key, const std::string& value, bool isPublic,
-                                   Callback<Done> done) {
+                                   Callback<void> done) {
   json body = {{"key", key}, {"value", value}, {"permission", isPublic ? "public" : "private"}};
-  Request<Done>(
-      "POST", "/backend/user-data/update", body.dump(), [](const json&) { return Done{}; },
-      std::move(done));
+  Request<void>(
+      "POST", "/backend/user-data/update", body.dump(), [](const json&) {}, std::move(done));
 }
 
 void BackendClient::GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
@@ -180,19 +195,19 @@ void BackendClient::UpdateDisplayName(const std::string& name, Callback<std::str
       [](const json& j) { return j.at("displayName").get<std::string>(); }, std::move(done));
 }
 
-void BackendClient::UpdateAvatarUrl(const std::string& url, Callback<Done> done) {
-  Request<Done>(
-      "POST", "/backend/profile/avatar-url", json{{"avatarUrl", url}}.dump(),
-      [](const json&) { return Done{}; }, std::move(done));
+void BackendClient::UpdateAvatarUrl(const std::string& url, Callback<void> done) {
+  Request<void>(
+      "POST", "/backend/profile/avatar-url", json{{"avatarUrl", url}}.dump(), [](const json&) {},
+      std::move(done));
 }
 
 void BackendClient::UpdateStatistics(
-    const std::vector<std::pair<std::string, std::int64_t>>& values, Callback<Done> done) {
+    const std::vector<std::pair<std::string, std::int64_t>>& values, Callback<void> done) {
   json stats = json::array();
   for (const auto& [name, value] : values) stats.push_back({{"name", name}, {"value", value}});
-  Request<Done>(
-      "POST", "/backend/statistics/update", json{{"statistics", stats}}.dump(),
-      [](const json&) { return Done{}; }, std::move(done));
+  Request<void>(
+      "POST", "/backend/statistics/update", json{{"statistics", stats}}.dump(), [](const json&) {},
+      std::move(done));
 }
 
 void BackendClient::GetStatistics(const std::vector<std::string>& names,
@@ -241,16 +256,16 @@ void BackendClient::GetFriends(Callback<std::vector<FriendInfo>> done) {
       std::move(done));
 }
 
-void BackendClient::AddFriend(const std::string& playerId, Callback<Done> done) {
-  Request<Done>(
-      "POST", "/backend/friends/add", json{{"playerId", playerId}}.dump(),
-      [](const json&) { return Done{}; }, std::move(done));
+void BackendClient::AddFriend(const std::string& playerId, Callback<void> done) {
+  Request<void>(
+      "POST", "/backend/friends/add", json{{"playerId", playerId}}.dump(), [](const json&) {},
+      std::move(done));
 }
 
-void BackendClient::RemoveFriend(const std::string& playerId, Callback<Done> done) {
-  Request<Done>(
-      "POST", "/backend/friends/remove", json{{"playerId", playerId}}.dump(),
-      [](const json&) { return Done{}; }, std::move(done));
+void BackendClient::RemoveFriend(const std::string& playerId, Callback<void> done) {
+  Request<void>(
+      "POST", "/backend/friends/remove", json{{"playerId", playerId}}.dump(), [](const json&) {},
+      std::move(done));
 }
 
 void BackendClient::AddCurrency(const std::string& code, std::int64_t amount,

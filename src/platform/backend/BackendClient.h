@@ -15,9 +15,9 @@ namespace platform {
 // login answer with NotAuthenticated from the server.
 class BackendClient {
  public:
+  // Calls that answer nothing but success take a Callback<void>.
   template <class T>
   using Callback = std::function<void(BackendResult<T>)>;
-  struct Done {};  // the value of calls that answer nothing but success
 
   // The base address ("http://127.0.0.1:7350"); DefaultAddress() when empty.
   explicit BackendClient(std::string baseUrl = "", double timeoutSeconds = 10);
@@ -30,24 +30,24 @@ class BackendClient {
   bool HasSession() const { return !_ticket.empty(); }
 
   void UpdateUserData(const std::string& key, const std::string& value, bool isPublic,
-                      Callback<Done> done);
+                      Callback<void> done);
   // Own data with an empty playerId; another player's shows only its public keys.
   void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
                    Callback<UserDataMap> done);
   void GetAccountInfo(const std::string& playerId, Callback<AccountInfo> done);
   void UpdateDisplayName(const std::string& name, Callback<std::string> done);
-  void UpdateAvatarUrl(const std::string& url, Callback<Done> done);
+  void UpdateAvatarUrl(const std::string& url, Callback<void> done);
 
   void UpdateStatistics(const std::vector<std::pair<std::string, std::int64_t>>& values,
-                        Callback<Done> done);
+                        Callback<void> done);
   void GetStatistics(const std::vector<std::string>& names,
                      Callback<std::vector<StatisticValue>> done);
   void GetLeaderboard(LeaderboardKind kind, const std::string& statistic, int maxResults,
                       int startPosition, Callback<std::vector<LeaderboardEntry>> done);
 
   void GetFriends(Callback<std::vector<FriendInfo>> done);
-  void AddFriend(const std::string& playerId, Callback<Done> done);
-  void RemoveFriend(const std::string& playerId, Callback<Done> done);
+  void AddFriend(const std::string& playerId, Callback<void> done);
+  void RemoveFriend(const std::string& playerId, Callback<void> done);
 
   // amount >= 0; a non-empty requestKey makes a retried change apply once.
   void AddCurrency(const std::string& code, std::int64_t amount, const std::string& requestKey,

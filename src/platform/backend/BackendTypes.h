@@ -2,30 +2,27 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace platform {
 
-// An error as the backend client reports it: the server's code and message, or
-// kConnectionError when the service could not be reached or answered with something unreadable.
-struct BackendError {
+// An error as the backend client reports it: the server's code, name ("InsufficientFunds") and
+// message, or kConnectionError when the service could not be reached or answered with something
+// unreadable; the HTTP status when an answer arrived.
+struct BackendError : Error {
   static constexpr int kConnectionError = 1123;
-  int code = 0;
+  static constexpr int kInvalidRequest = 1000;  // refused by the client before it was sent
   std::string name;
-  std::string message;
   int httpStatus = 0;
 };
 
-// One answer: a value, or an error.
+// One answer of the backend: a value, or a BackendError.
 template <class T>
-struct BackendResult {
-  std::optional<T> value;
-  BackendError error;
-  bool Ok() const { return value.has_value(); }
-};
+using BackendResult = Result<T, BackendError>;
 
 struct UserDataRecord {
   std::string value;

@@ -69,7 +69,8 @@ class ClientTest : public ::testing::Test {
       got = std::move(r);
     });
     EXPECT_TRUE(PumpUntil([&] { return got.has_value(); }));
-    return got.value_or(BackendResult<T>{});
+    if (!got) return BackendResult<T>::Fail("no answer");
+    return std::move(*got);
   }
 
   BackendResult<LoginReply> Login(BackendClient& c, const std::string& device) {
@@ -88,45 +89,43 @@ class ClientTest : public ::testing::Test {
 
 TEST_F(ClientTest, LoginThenCallsCarryTheTicket) {
   BackendClient client(base);
-  auto before = Wait<BackendClient::Done>(
-      [&](auto cb) { client.UpdateUserData("playerXP", "1", false, cb); });
-  EXPECT_EQ(before.error.name, "NotAuthenticated");
+  auto before = Wait<void>([&](auto cb) { client.UpdateUserData("playerXP", "1", false, cb); });
+  EXPECT_EQ(before.error().name, "NotAuthenticated");
 
   auto login = Login(client, "device-1");
-  ASSERT_TRUE(login.Ok()) << login.error.message;
-  EXPECT_TRUE(login.value->newlyCreated);
-  EXPECT_EQ(login.value->titleData.at("photongameversion"), "7");
-  EXPECT_EQ(login.value->currency.at("CN"), 0);
+  ASSERT_TRUE(login.ok()) << login.error().message;
+  EXPECT_TRUE(login->newlyCreated);
+  EXPECT_EQ(login->titleData.at("photongameversion"), "7");
+  EXPECT_EQ(login->currency.at("CN"), 0);
   EXPECT_TRUE(client.HasSession());
 
-  EXPECT_TRUE(Wait<BackendClient::Done>([&](auto cb) {
-                client.UpdateUserData("playerXP", "300", false, cb);
-              }).Ok());
+  EXPECT_TRUE(
+      Wait<void>([&](auto cb) { client.UpdateUserData("playerXP", "300", false, cb); }).ok());
   auto coins = Wait<CurrencyBalance>([&](auto cb) { client.AddCurrency("CN", 40, "", cb); });
-  EXPECT_EQ(coins.value->balance, 40);
+  EXPECT_EQ(coins->balance, 40);
   auto over = Wait<CurrencyBalance>([&](auto cb) { client.SubtractCurrency("CN", 41, "", cb); });
-  EXPECT_FALSE(over.Ok());
-  EXPECT_EQ(over.error.name, "InsufficientFunds");
-  EXPECT_EQ(over.error.httpStatus, 409);
+  EXPECT_FALSE(over.ok());
+  EXPECT_EQ(over.error().name, "InsufficientFunds");
+  EXPECT_EQ(over.error().httpStatus, 409);
 
   auto again = Login(client, "device-1");
-  EXPECT_FALSE(again.value->newlyCreated);
-  EXPECT_EQ(again.value->userData.at("playerXP").value, "300");
-  EXPECT_EQ(again.value->currency.at("CN"), 40);
+  EXPECT_FALSE(again->newlyCreated);
+  EXPECT_EQ(again->userData.at("playerXP").value, "300");
+  EXPECT_EQ(again->currency.at("CN"), 40);
 }
 
 TEST_F(ClientTest, ServerFunctionsAndRefusedArgumentsAnswerLater) {
   BackendClient client(base);
-  ASSERT_TRUE(Login(client, "device-f").Ok());
+  ASSERT_TRUE(Login(client, "device-f").ok());
   auto online = Wait<std::string>(
       [&](auto cb) { client.RunFunction("setIsOnline", R"({"isonline": true})", cb); });
-  ASSERT_TRUE(online.Ok()) << online.error.message;
-  EXPECT_EQ(nlohmann::json::parse(*online.value)["isOnline"], true);
+  ASSERT_TRUE(online.ok()) << online.error().message;
+  EXPECT_EQ(nlohmann::json::parse(*online)["isOnline"], true);
 
   bool answered = false;
   client.RunFunction("setIsOnline", "[1]", [&](BackendResult<std::string> r) {
     answered = true;
-    EXPECT_EQ(r.error.name, "InvalidRequest");
+    EXPECT_EQ(r.error().name, "InvalidRequest");
   });
   EXPECT_FALSE(answered) << "never from inside the call";
   EXPECT_TRUE(PumpUntil([&] { return answered; }));
@@ -137,8 +136,8 @@ TEST_F(ClientTest, AnUnreachableServiceIsAConnectionError) {
   listener.reset();
   BackendClient client("http://127.0.0.1:" + std::to_string(port), 2);
   auto r = Login(client, "device-x");
-  EXPECT_FALSE(r.Ok());
-  EXPECT_EQ(r.error.code, BackendError::kConnectionError);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error().code, BackendError::kConnectionError);
 }
 
 TEST_F(ClientTest, HttpClientSpeaksOnlyHttpAndBoundsAnswers) {
@@ -198,10 +197,8 @@ TEST_F(ClientTest, PushReachesAFriendOverTheSocket) {
   BackendClient ann(base), bob(base);
   auto annLogin = Login(ann, "ann");
   auto bobLogin = Login(bob, "bob");
-  ASSERT_TRUE(annLogin.Ok() && bobLogin.Ok());
-  ASSERT_TRUE(Wait<BackendClient::Done>([&](auto cb) {
-                ann.AddFriend(bobLogin.value->playerId, cb);
-              }).Ok());
+  ASSERT_TRUE(annLogin.ok() && bobLogin.ok());
+  ASSERT_TRUE(Wait<void>([&](auto cb) { ann.AddFriend(bobLogin->playerId, cb); }).ok());
 
   PushClient bobPush(bob);
   std::string registered;
@@ -212,7 +209,7 @@ TEST_F(ClientTest, PushReachesAFriendOverTheSocket) {
   bobPush.Start();
   ASSERT_TRUE(PumpUntil([&] { return !registered.empty(); }));
   EXPECT_TRUE(bobPush.IsConnected());
-  EXPECT_TRUE(relay->IsConnected(bobLogin.value->playerId));
+  EXPECT_TRUE(relay->IsConnected(bobLogin->playerId));
 
   PushClient annPush(ann);
   std::optional<BackendResult<std::string>> posted;
@@ -222,17 +219,17 @@ TEST_F(ClientTest, PushReachesAFriendOverTheSocket) {
   ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }));
   EXPECT_EQ(received[0].contents.at("en"), "ann inviting you to a private game");
   EXPECT_EQ(received[0].data.at("data"), "{ gameMode :OnlinePrivate}");
-  EXPECT_EQ(received[0].from, annLogin.value->playerId);
+  EXPECT_EQ(received[0].from, annLogin->playerId);
   bobPush.Open(received[0]);
   EXPECT_EQ(opened.size(), 1u);
 
   bobPush.Stop();
-  EXPECT_TRUE(PumpUntil([&] { return !relay->IsConnected(bobLogin.value->playerId); }));
+  EXPECT_TRUE(PumpUntil([&] { return !relay->IsConnected(bobLogin->playerId); }));
 }
 
 TEST_F(ClientTest, PushReconnectsWhenTheServerComesBack) {
   BackendClient bob(base);
-  ASSERT_TRUE(Login(bob, "bob").Ok());
+  ASSERT_TRUE(Login(bob, "bob").ok());
   PushClient push(bob);
   int hellos = 0;
   std::vector<bool> states;
