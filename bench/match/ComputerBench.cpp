@@ -22,7 +22,7 @@ std::unique_ptr<Player> SeatWithDealtHand(GamePhases phase) {
   auto seat = std::make_unique<Player>(PlayerType::Opponent, 1, true, 0);
   seat->SetGamePhase(phase);
   std::shared_ptr<Deck> deck = PrepareDeck(1, true, false);
-  seat->Hand() = deck->GetRandomCards(10);
+  seat->AddCardsToHand(deck->GetRandomCards(10), CardDragSourceType::Deck, false);
   return seat;
 }
 

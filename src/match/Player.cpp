@@ -52,20 +52,12 @@ bool Player::IsDrivenHere() const {
 
 void Player::SetGamePhase(GamePhases phase) {
   _currentGamePhase = phase;
-  _hitWithSkipCard = false;
-  _playedCurrentTurn = false;
-  _playerTurnStarted = false;
-  _didTakeCardInMyTurn = false;
-  _didDropCardOnDiscardPileInMyTurn = false;
+  _turn.Reset(SeatTurn::Moment::Cleared);
   _didCompleteCurrentPhase = false;
 }
 
 void Player::ResetStats() {
-  _didDropCardOnDiscardPileInMyTurn = false;
-  _hitWithSkipCard = false;
-  _playedCurrentTurn = false;
-  _playerTurnStarted = false;
-  _didTakeCardInMyTurn = false;
+  _turn.Reset(SeatTurn::Moment::Cleared);
 }
 
 void Player::CreatePlayerProfile(const PlayerProfileCC& profileCC, bool isLastGamesGhost) {
@@ -94,6 +86,11 @@ platform::CancellationToken Player::EndTurnToken() {
   return endTurnWithDelayCancelToken->Token();
 }
 
+std::optional<platform::CancellationToken> Player::TurnToken() const {
+  if (!turnCancelToken) return std::nullopt;
+  return turnCancelToken->Token();
+}
+
 void Player::ClearEvents() {
   onTimerTickEvent.Clear();
   onCardsAddedToHandEvent.Clear();
@@ -116,8 +113,8 @@ std::string Player::ToString() const {
   return Format(
       "PlayerId {0}  name {1} type {2} isAI {3}  didTakeCard {4} handCardsCount {5} isMyTurn {6} "
       "_didTimeout {7} avatarID {8} didCompleteCurPhase {9}",
-      _id, _playerName, _playerType, _isAI, _didTakeCardInMyTurn, handCardsCount(), isMyTurn(),
-      _didTimeout, _avatarID, _didCompleteCurrentPhase);
+      _id, _playerName, _playerType, _isAI, _turn.didTakeCard, handCardsCount(), isMyTurn(),
+      _turn.didTimeout, _avatarID, _didCompleteCurrentPhase);
 }
 
 }  // namespace Velmora

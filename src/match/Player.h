@@ -10,6 +10,7 @@
 #include "match/LastMove.h"
 #include "match/PlayerProfileCC.h"
 #include "match/SaveList.h"
+#include "match/SeatTurn.h"
 #include "platform/Cancellation.h"
 #include "platform/Event.h"
 #include "platform/Task.h"
@@ -59,7 +60,6 @@ class Player : public std::enable_shared_from_this<Player> {
   // --- read-only properties
   bool isMyTurn() const;
   bool isLocalPlayer() const;
-  CardList& Hand() { return hand; }
   const CardList& Hand() const { return hand; }
   const std::shared_ptr<LastMove>& lastMove() const { return _lastMove; }
   int id() const { return _id; }
@@ -69,18 +69,18 @@ class Player : public std::enable_shared_from_this<Player> {
   int avatarID() const { return _avatarID; }
   bool isAI() const { return _isAI; }
   bool realPlayerChangedAsAI() const { return _realPlayerChangedAsAI; }
-  bool playerTurnStarted() const { return _playerTurnStarted; }
-  bool playedCurrentTurn() const { return _playedCurrentTurn; }
+  bool playerTurnStarted() const { return _turn.playerTurnStarted; }
+  bool playedCurrentTurn() const { return _turn.playedCurrentTurn; }
   const std::string& playerName() const { return _playerName; }
   PlayerType playerType() const { return _playerType; }
   const std::shared_ptr<PlayerProfileCC>& playerProfile() const { return _playerProfile; }
-  bool didTimeout() const { return _didTimeout; }
+  bool didTimeout() const { return _turn.didTimeout; }
   bool lastGamesGhost() const { return _lastGamesGhost; }
-  bool didTakeCardInMyTurn() const { return _didTakeCardInMyTurn; }
+  bool didTakeCardInMyTurn() const { return _turn.didTakeCard; }
   bool didCompleteCurPhase() const { return _didCompleteCurrentPhase; }
-  bool didDropCardOnDiscardPileInMyTurn() const { return _didDropCardOnDiscardPileInMyTurn; }
-  bool hitWithSkipCard() const { return _hitWithSkipCard; }
-  bool canBeHitWithSkipCard() const { return !_hitWithSkipCard; }
+  bool didDropCardOnDiscardPileInMyTurn() const { return _turn.didDiscard; }
+  bool hitWithSkipCard() const { return _turn.hitWithSkipCard; }
+  bool canBeHitWithSkipCard() const { return !_turn.hitWithSkipCard; }
   GamePhases currentGamePhase() const { return _currentGamePhase; }
   CardRank lastDroppedCardRank() const { return _lastDroppedCardRank; }
   CellType lastDroppedDropCellType() const { return _lastDroppedDropCellType; }
@@ -89,18 +89,18 @@ class Player : public std::enable_shared_from_this<Player> {
   const CardList& buildPileStackTwo() const { return _buildPileStackTwo; }
 
   // --- state setters
-  void SetPlayedCurrentTurn(bool played) { _playedCurrentTurn = played; }
-  void SetDidDropCardOnDiscardPileInMyTurn(bool dropped) {
-    _didDropCardOnDiscardPileInMyTurn = dropped;
-  }
-  void SetDidTakeCardInMyTurn(bool take) { _didTakeCardInMyTurn = take; }
-  void SetTurnStarted(bool started) { _playerTurnStarted = started; }
+  void SetPlayedCurrentTurn(bool played) { _turn.playedCurrentTurn = played; }
+  void SetDidDropCardOnDiscardPileInMyTurn(bool dropped) { _turn.didDiscard = dropped; }
+  void SetDidTakeCardInMyTurn(bool take) { _turn.didTakeCard = take; }
+  void SetTurnStarted(bool started) { _turn.playerTurnStarted = started; }
   void UpdateNetworkPlayerType(PlayerType playerType) { _playerType = playerType; }
   void UpdateWinnerStanding(int standing) { _winnerStanding = standing; }
-  void HitPlayerWithSkipCard() { _hitWithSkipCard = true; }
-  void OnTurnSetToSkippedPlayer() { _hitWithSkipCard = false; }
+  void HitPlayerWithSkipCard() { _turn.hitWithSkipCard = true; }
+  void OnTurnSetToSkippedPlayer() { _turn.hitWithSkipCard = false; }
   void SetGamePhase(GamePhases phase);
   void ResetStats();
+  // The one way the per-turn flags are cleared; the moment says which of them.
+  void ResetTurn(SeatTurn::Moment moment) { _turn.Reset(moment); }
   void CreatePlayerProfile(const PlayerProfileCC& profileCC, bool isLastGamesGhost);
 
   // --- hand
@@ -132,6 +132,8 @@ class Player : public std::enable_shared_from_this<Player> {
   void Dispose() { CancelAsyncTasks(); }
   // The end-turn token, made first when the seat has none.
   CancellationToken EndTurnToken();
+  // The token of the turn the seat is playing; none once the seat is released.
+  std::optional<CancellationToken> TurnToken() const;
 
   // --- build piles: phase checks and wild rules
   bool ValidateCurrentPhase() const;
@@ -152,7 +154,7 @@ class Player : public std::enable_shared_from_this<Player> {
   bool UpdateWildCardsRankForTypeColor(CardList& cards, const CardPtr& droppedCard,
                                        DropCellSides side);
   // Pile 0 or 1 (live); null for any other index.
-  CardList* GetBuildPile(int buildPileIndex);
+  const CardList* GetBuildPile(int buildPileIndex) const;
 
   // --- moves (PlayerMoves.cpp): drops, piles, hits, end of hand
   // False when the drop was refused before anything moved (card not in the hand, no such
@@ -172,6 +174,9 @@ class Player : public std::enable_shared_from_this<Player> {
   // False, with the card handed back to the hitter, when the pile refuses the card.
   bool OnOppPlayerHitMe(const CardPtr& card, int buildPileIndex, DropCellSides dropCellSide,
                         Player* playerWhoHit);
+  // Lays a hand card on another seat's laid-down pile. False when the card is not in the hand,
+  // or when that pile refuses it (the card goes back to the end of the hand).
+  bool HitOpponentPile(Player& opponent, const CardPtr& card, int pile, DropCellSides side);
   void SyncBuildPilesWithOtherPlayers();
   void OnSyncBuildPiles(const PUNBuildPilesSyncMessage& buildPiles);
   PUNBuildPilesSyncMessage GetBuildPiles(int playerIndex) const;
@@ -234,7 +239,7 @@ class Player : public std::enable_shared_from_this<Player> {
     v("_playerProfile", self._playerProfile);
     v("_playerType", self._playerType);
     v("_playerName", self._playerName);
-    v("_playedCurrentTurn", self._playedCurrentTurn);
+    v("_playedCurrentTurn", self._turn.playedCurrentTurn);
     v("_currentGamePhase", self._currentGamePhase);
     v("_isAI", self._isAI);
     v("_realPlayerChangedAsAI", self._realPlayerChangedAsAI);
@@ -246,15 +251,15 @@ class Player : public std::enable_shared_from_this<Player> {
     v("_buildPileStackOne", self._buildPileStackOne);
     v("_buildPileStackTwo", self._buildPileStackTwo);
     v("_lastMove", self._lastMove);
-    v("_didTimeout", self._didTimeout);
-    v("_playerTurnStarted", self._playerTurnStarted);
-    v("_didTakeCardInMyTurn", self._didTakeCardInMyTurn);
-    v("_didDropCardOnDiscardPileInMyTurn", self._didDropCardOnDiscardPileInMyTurn);
+    v("_didTimeout", self._turn.didTimeout);
+    v("_playerTurnStarted", self._turn.playerTurnStarted);
+    v("_didTakeCardInMyTurn", self._turn.didTakeCard);
+    v("_didDropCardOnDiscardPileInMyTurn", self._turn.didDiscard);
     v("_didCompleteCurrentPhase", self._didCompleteCurrentPhase);
     v("_lastGamesGhost", self._lastGamesGhost);
     v("_lastDroppedCardRank", self._lastDroppedCardRank);
     v("_lastDroppedDropCellType", self._lastDroppedDropCellType);
-    v("_hitWithSkipCard", self._hitWithSkipCard);
+    v("_hitWithSkipCard", self._turn.hitWithSkipCard);
   }
 
   // The offline save keeps a different list: no bet, last move or hand-over mark, but the timer.
@@ -263,7 +268,7 @@ class Player : public std::enable_shared_from_this<Player> {
     v("_playerProfile", self._playerProfile);
     v("_playerType", self._playerType);
     v("_playerName", self._playerName);
-    v("_playedCurrentTurn", self._playedCurrentTurn);
+    v("_playedCurrentTurn", self._turn.playedCurrentTurn);
     v("_currentGamePhase", self._currentGamePhase);
     v("_isAI", self._isAI);
     v("_avatarID", self._avatarID);
@@ -272,14 +277,14 @@ class Player : public std::enable_shared_from_this<Player> {
     v("hand", self.hand);
     v("_buildPileStackOne", self._buildPileStackOne);
     v("_buildPileStackTwo", self._buildPileStackTwo);
-    v("_didTimeout", self._didTimeout);
-    v("_playerTurnStarted", self._playerTurnStarted);
-    v("_didTakeCardInMyTurn", self._didTakeCardInMyTurn);
-    v("_didDropCardOnDiscardPileInMyTurn", self._didDropCardOnDiscardPileInMyTurn);
+    v("_didTimeout", self._turn.didTimeout);
+    v("_playerTurnStarted", self._turn.playerTurnStarted);
+    v("_didTakeCardInMyTurn", self._turn.didTakeCard);
+    v("_didDropCardOnDiscardPileInMyTurn", self._turn.didDiscard);
     v("_didCompleteCurrentPhase", self._didCompleteCurrentPhase);
     v("_lastGamesGhost", self._lastGamesGhost);
     v("_lastDroppedCardRank", self._lastDroppedCardRank);
-    v("_hitWithSkipCard", self._hitWithSkipCard);
+    v("_hitWithSkipCard", self._turn.hitWithSkipCard);
     v("turnTimer", self.turnTimer);
   }
 
@@ -288,7 +293,6 @@ class Player : public std::enable_shared_from_this<Player> {
   void DrawForComputerTurn();
   void DrawInsideDiscardStep();
   void DropOnOwnPile(const CardPtr& card, int pile, DropCellSides side);
-  void HitOpponentPile(Player& opponent, const CardPtr& card, int pile, DropCellSides side);
   void PlaySkipCard(const CardPtr& skip, Player& target);
   Player* RandomSkipTarget(bool laidDownOnly);
   void StopIfHandEnded() const;
@@ -314,11 +318,11 @@ class Player : public std::enable_shared_from_this<Player> {
   static void ReleaseSource(std::optional<CancellationTokenSource>& source);
   static void RenewSource(std::optional<CancellationTokenSource>& source);
   void ClearEvents();
+  CardList* Pile(int buildPileIndex);
 
   std::shared_ptr<PlayerProfileCC> _playerProfile;
   PlayerType _playerType = PlayerType::LocalPlayer;
   std::string _playerName;
-  bool _playedCurrentTurn = false;
   GamePhases _currentGamePhase = GamePhases::TwoSetsOfThree;
   bool _isAI = false;
   bool _realPlayerChangedAsAI = false;
@@ -330,17 +334,12 @@ class Player : public std::enable_shared_from_this<Player> {
   CardList _buildPileStackOne;
   CardList _buildPileStackTwo;
   std::shared_ptr<LastMove> _lastMove;
-  bool _didTimeout = false;
-  bool _playerTurnStarted = false;
-  bool _didTakeCardInMyTurn = false;
-  bool _didDropCardOnDiscardPileInMyTurn = false;
+  SeatTurn _turn;
   bool _didCompleteCurrentPhase = false;
   bool _lastGamesGhost = false;
   CardRank _lastDroppedCardRank = CardRank::Wild;
   CellType _lastDroppedDropCellType = CellType::DiscardPile;
-  bool _hitWithSkipCard = false;
 
- public:
   std::optional<CancellationTokenSource> turnCancelToken;
   std::optional<CancellationTokenSource> turnTimerCancelToken;
   std::optional<CancellationTokenSource> addCardsToHandWithDelayCancelToken;

@@ -1,4 +1,5 @@
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "match/GameRules.h"
@@ -172,10 +173,14 @@ bool Player::IsValidDroppableCard(const Card& card, int zoneID) const {
   return Game::IsValidMeld(type, candidate, static_cast<int>(candidate.size()), false);
 }
 
-CardList* Player::GetBuildPile(int buildPileIndex) {
+const CardList* Player::GetBuildPile(int buildPileIndex) const {
   if (buildPileIndex == 0) return &_buildPileStackOne;
   if (buildPileIndex == 1) return &_buildPileStackTwo;
   return nullptr;
+}
+
+CardList* Player::Pile(int buildPileIndex) {
+  return const_cast<CardList*>(std::as_const(*this).GetBuildPile(buildPileIndex));
 }
 
 bool Player::CanMoveCardToBuildPile(int buildPileIndex, const CardPtr& card,
@@ -187,7 +192,7 @@ bool Player::CanMoveCardToBuildPile(int buildPileIndex, const CardPtr& card,
 
 bool Player::MoveCardToBuildPile(CardList& buildPile, const CardPtr& card, int buildPileIndex,
                                  DropCellSides dropCellSide, GamePhases gamePhase) {
-  CardList* target = GetBuildPile(buildPileIndex);
+  CardList* target = Pile(buildPileIndex);
   if (!target || !card) return false;
   if (!UpdateRankForWildCard(buildPile, card, dropCellSide, gamePhase, buildPileIndex))
     return false;

@@ -78,10 +78,10 @@ bool Player::MatchIsOver() {
 }
 
 platform::Task<> Player::PlayAITurn(float cardThrowDelay, CancellationToken token) {
-  if (_playedCurrentTurn || MatchIsOver()) co_return;
+  if (_turn.playedCurrentTurn || MatchIsOver()) co_return;
   co_await Delay(cardThrowDelay, token);
 
-  if (!_didTakeCardInMyTurn) DrawForComputerTurn();
+  if (!_turn.didTakeCard) DrawForComputerTurn();
   SortCards(0);
   co_await Delay(cardThrowDelay, token);
 
@@ -91,7 +91,7 @@ platform::Task<> Player::PlayAITurn(float cardThrowDelay, CancellationToken toke
   }
 
   bool skipped = false;
-  if (_didCompleteCurrentPhase && !_didDropCardOnDiscardPileInMyTurn) {
+  if (_didCompleteCurrentPhase && !_turn.didDiscard) {
     co_await MoveCardsToBuildPileIfPossible(token);
     co_await TryAndDropCardsOnOtherCompletedPlayers(token);
     skipped = co_await TryToHitOthersWithSkipCard(true, token);
@@ -127,7 +127,7 @@ void Player::DrawForComputerTurn() {
              deckTop && match->remainingCardsInDeck() >= 1) {
     match->OnDeckTap(deckTop);
   }
-  _didTakeCardInMyTurn = true;
+  _turn.didTakeCard = true;
 }
 
 platform::Task<> Player::DrawCompletePhase(std::optional<Meld> setOne, std::optional<Meld> setTwo,
@@ -169,10 +169,11 @@ void Player::DropOnOwnPile(const CardPtr& card, int pile, DropCellSides side) {
   StopIfHandEnded();
 }
 
-void Player::HitOpponentPile(Player& opponent, const CardPtr& card, int pile, DropCellSides side) {
+bool Player::HitOpponentPile(Player& opponent, const CardPtr& card, int pile, DropCellSides side) {
+  if (std::find(hand.begin(), hand.end(), card) == hand.end()) return false;
   std::erase(hand, card);
   // A refused hit hands the card back.
-  opponent.OnOppPlayerHitMe(card, pile, side, this);
+  return opponent.OnOppPlayerHitMe(card, pile, side, this);
 }
 
 platform::Task<> Player::MoveCardsToBuildPileIfPossible(CancellationToken token) {
@@ -180,7 +181,7 @@ platform::Task<> Player::MoveCardsToBuildPileIfPossible(CancellationToken token)
   const std::optional<BuildPhaseType> kinds[] = {kindOne, kindTwo};
   for (int index = 0; index < 2; ++index) {
     if (!kinds[index]) continue;
-    CardList& pile = *GetBuildPile(index);
+    CardList& pile = *Pile(index);
     if (*kinds[index] == BuildPhaseType::Run) {
       co_await TryFindAndMoveCardsToBuildPileRun(pile, index, kPileDelay, token);
     } else {
@@ -249,7 +250,7 @@ platform::Task<> Player::TryAndDropCardsOnOtherCompletedPlayers(CancellationToke
     const std::optional<BuildPhaseType> kinds[] = {kindOne, kindTwo};
     for (int index = 0; index < 2; ++index) {
       if (!kinds[index]) continue;
-      CardList& pile = *seat->GetBuildPile(index);
+      CardList& pile = *seat->Pile(index);
       if (*kinds[index] == BuildPhaseType::Run) {
         co_await TryFindMacthingCardAndHitOpponentRun(pile, index, kPileDelay, *seat, token);
       } else {
@@ -320,7 +321,8 @@ platform::Task<bool> Player::TryToHitOthersWithSkipCard(bool discardCardToDiscar
   if (!match || !skip) co_return false;
   std::vector<Player*> targets;
   for (const PlayerPtr& seat : match->players()) {
-    if (seat && seat.get() != this && seat->_didCompleteCurrentPhase && !seat->_hitWithSkipCard) {
+    if (seat && seat.get() != this && seat->_didCompleteCurrentPhase &&
+        !seat->_turn.hitWithSkipCard) {
       targets.push_back(seat.get());
     }
   }
@@ -357,7 +359,7 @@ Player* Player::RandomSkipTarget(bool laidDownOnly) {
   if (!match) return nullptr;
   std::vector<Player*> targets;
   for (const PlayerPtr& seat : match->players()) {
-    if (!seat || seat.get() == this || seat->_hitWithSkipCard) continue;
+    if (!seat || seat.get() == this || seat->_turn.hitWithSkipCard) continue;
     if (laidDownOnly && !seat->_didCompleteCurrentPhase) continue;
     targets.push_back(seat.get());
   }
@@ -407,7 +409,7 @@ platform::Task<> Player::DropCardFromHandToDiscardPileAndEndTurn(CancellationTok
 
   if (_isAI && myTurn) {
     card = GetLeastUseFulCardToDiscard();
-    if (!_didTakeCardInMyTurn) {
+    if (!_turn.didTakeCard) {
       DrawInsideDiscardStep();
       co_await Delay(kComputerDrawInDiscard, token);
     }
@@ -423,12 +425,12 @@ platform::Task<> Player::DropCardFromHandToDiscardPileAndEndTurn(CancellationTok
     }
   } else if (isLocalPlayer() && myTurn) {
     card->UpdateCard(CardDragSourceType::DiscardPile, -1);
-    if (!_didTakeCardInMyTurn) {
+    if (!_turn.didTakeCard) {
       DrawInsideDiscardStep();
       co_await Delay(kForcedDiscardPause, token);
     }
-    if (card->cardRank() != CardRank::Skip || _didDropCardOnDiscardPileInMyTurn) {
-      if (!_didDropCardOnDiscardPileInMyTurn) {
+    if (card->cardRank() != CardRank::Skip || _turn.didDiscard) {
+      if (!_turn.didDiscard) {
         RememberDiscard(card);
         OnPlayerValidDrop(CellType::DiscardPile, 0, card, CardDragSourceType::Hand,
                           DropCellSides::None, PlayerType::LocalPlayer, true);
@@ -442,10 +444,7 @@ platform::Task<> Player::DropCardFromHandToDiscardPileAndEndTurn(CancellationTok
     }
   }
 
-  _playedCurrentTurn = true;
-  _playerTurnStarted = false;
-  _didTakeCardInMyTurn = false;
-  _didDropCardOnDiscardPileInMyTurn = false;
+  _turn.Reset(SeatTurn::Moment::TurnEnd);
   if (_isAI && turnCancelToken) turnCancelToken->Cancel();
 }
 

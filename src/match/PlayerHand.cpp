@@ -46,14 +46,14 @@ platform::Task<> Player::AddCardsToHandWithDelay(double delay, bool fireNetworkE
 }
 
 void Player::OnDeckTap(const CardPtr& topDeckCard) {
-  _didTakeCardInMyTurn = true;
+  _turn.didTakeCard = true;
   if (topDeckCard) AddCardsToHand({topDeckCard}, CardDragSourceType::Deck, true);
   if (Ctx::IsOnline())
     Ctx::Room().RaiseEvent(PunEvents::ON_LOCALPL_PLAYER_DECK_TAP, _id, ReceiverGroup::Others);
 }
 
 void Player::OnDiscardPileTap(const CardPtr& topDiscardPileCard) {
-  _didTakeCardInMyTurn = true;
+  _turn.didTakeCard = true;
   if (topDiscardPileCard)
     AddCardsToHand({topDiscardPileCard}, CardDragSourceType::DiscardPile, true);
   if (Ctx::IsOnline() && isLocalPlayer()) {
@@ -66,11 +66,7 @@ void Player::EndPlayerCurrentPhase() {
   hand.clear();
   _buildPileStackOne.clear();
   _buildPileStackTwo.clear();
-  _didDropCardOnDiscardPileInMyTurn = false;
-  _hitWithSkipCard = false;
-  _playedCurrentTurn = false;
-  _playerTurnStarted = false;
-  _didTakeCardInMyTurn = false;
+  _turn.Reset(SeatTurn::Moment::Cleared);
 }
 
 void Player::RestWildCardsInhand() {

@@ -115,7 +115,7 @@ void Player::MoveCardToDiscardPile(const CardPtr& card) {
   CardPtr handCard = TakeFromHand(card->uniqueID());
   if (!handCard) return;
   if (VelmoraGame* match = Ctx::Match()) match->MoveCardToDiscardPile(handCard);
-  _didDropCardOnDiscardPileInMyTurn = true;
+  _turn.didDiscard = true;
   Ctx::Table().ToggleHandInteractive(false);
 }
 
@@ -125,7 +125,7 @@ void Player::OnValidBuildPileDrop(const CardPtr& card, int buildCellID,
   if (!card) return;
   Ctx::Sound().PlayOneShot(AudioClips::Ding, 0.5f);
   if (droppedOn == PlayerType::LocalPlayer || _isAI) {
-    if (CardList* pile = GetBuildPile(buildCellID))
+    if (CardList* pile = Pile(buildCellID))
       MoveCardToBuildPile(*pile, card, buildCellID, side, _currentGamePhase);
   }
   Ctx::Table().PlayBuildDeckAnimation(card->isWildCard() ? "hopvex" : "right_card", buildCellID,
@@ -201,7 +201,7 @@ void Player::CancelBuildPileDrop() {
 
 bool Player::OnOppPlayerHitMe(const CardPtr& card, int buildPileIndex, DropCellSides side,
                               Player* playerWhoHit) {
-  CardList* pile = GetBuildPile(buildPileIndex);
+  CardList* pile = Pile(buildPileIndex);
   if (!card || !pile || !CanMoveCardToBuildPile(buildPileIndex, card, side)) {
     platform::Log::Warning(Format("Hit refused on seat {0} pile {1}", _id, buildPileIndex));
     if (card && playerWhoHit && IndexOfUniqueID(playerWhoHit->hand, card->uniqueID()) < 0) {
@@ -264,11 +264,7 @@ void Player::EndCurrentPhase() {
   VelmoraGame* match = Ctx::Match();
   // One emptied hand ends the hand once, whichever paths ask for it.
   if (match && !match->BeginHandEnd()) return;
-  _didDropCardOnDiscardPileInMyTurn = false;
-  _hitWithSkipCard = false;
-  _playedCurrentTurn = false;
-  _playerTurnStarted = false;
-  _didTakeCardInMyTurn = false;
+  _turn.Reset(SeatTurn::Moment::Cleared);
   onMyTurnEndEvent.Invoke(true);
   if (Ctx::IsOnline()) {
     Ctx::Room().CompleteCurrentPhaseAndCreateNewPhase(*this);

@@ -24,7 +24,7 @@ platform::Task<> Player::HandleTurnTimers() {
     --turnTimer;
     onTimerTickEvent.Invoke(turnTimer);
   }
-  _didTimeout = true;
+  _turn.didTimeout = true;
   co_await platform::Delay(kAutoPlayDelay, token);
   if (!turnCancelToken) turnCancelToken.emplace();
   co_await DropCardFromHandToDiscardPileAndEndTurn(turnCancelToken->Token());

@@ -14,7 +14,7 @@ constexpr float kComputerCardThrowDelay = 1.0f;
 }  // namespace
 
 void Player::SetTurn() {
-  if (isMyTurn() && (isLocalPlayer() || _isAI) && _hitWithSkipCard) {
+  if (isMyTurn() && (isLocalPlayer() || _isAI) && _turn.hitWithSkipCard) {
     Ctx::Sound().PlayOneShot(AudioClips::ClickSoftLong, 0.9f);
     EndTurnToken();
     if (!Ctx::IsOnline()) {
@@ -39,7 +39,7 @@ void Player::ApplyDrawFirstRule() {
   TableView& table = Ctx::Table();
   if (match && !match->CanDrawAnyCard()) {
     // Neither pile can give a card: the draw counts as made, or the hand would stay locked.
-    _didTakeCardInMyTurn = true;
+    _turn.didTakeCard = true;
     if (Ctx::IsOnline()) {
       Ctx::Room().RaiseEvent(PunEvents::ON_LOCALPL_PLAYER_DECK_TAP, _id, ReceiverGroup::Others);
     }
@@ -58,17 +58,15 @@ platform::Task<> Player::TurnStartStep(CancellationToken token) {
   if (!online && !Game::showingTutorial) {
     if (VelmoraGameManager* manager = Ctx::Manager()) manager->SaveOfflineGameToDisk();
   }
-  _didTimeout = false;
-  _playedCurrentTurn = false;
-  _didDropCardOnDiscardPileInMyTurn = false;
+  _turn.Reset(SeatTurn::Moment::TurnStart);
 
   const bool local = isLocalPlayer();
-  if (!_playerTurnStarted && local && !_didTakeCardInMyTurn) {
+  if (!_turn.playerTurnStarted && local && !_turn.didTakeCard) {
     ApplyDrawFirstRule();
-  } else if (!online && local && _didTakeCardInMyTurn) {
+  } else if (!online && local && _turn.didTakeCard) {
     Ctx::Table().ToggleHandInteractive(true);
   }
-  if (local || (_isAI && Ctx::IsMaster())) _playerTurnStarted = true;
+  if (local || (_isAI && Ctx::IsMaster())) _turn.playerTurnStarted = true;
 
   const bool myTurn = isMyTurn();
   if (online && myTurn && (local || (_isAI && Ctx::IsMaster()))) {
@@ -86,7 +84,7 @@ platform::Task<> Player::TurnStartStep(CancellationToken token) {
 }
 
 void Player::InvokeOnTurnBegin() {
-  _playerTurnStarted = true;
+  _turn.playerTurnStarted = true;
   onMyTurnBeginEvent.Invoke(false);
   if (Ctx::IsOnline() && isMyTurn() && _playerType == PlayerType::LocalPlayer &&
       Game::useMultiplayerTimer) {
@@ -100,12 +98,7 @@ void Player::InvokeOnTurnEnd() {
 }
 
 platform::Task<> Player::EndTurnWithDelay(double delay, CancellationToken cancelToken) {
-  if (isMyTurn()) {
-    _playedCurrentTurn = true;
-    _playerTurnStarted = false;
-    _didTakeCardInMyTurn = false;
-    _didDropCardOnDiscardPileInMyTurn = false;
-  }
+  if (isMyTurn()) _turn.Reset(SeatTurn::Moment::TurnEnd);
   co_await platform::Delay(delay, cancelToken);
   if (Ctx::IsOnline()) {
     Ctx::Room().RaiseEvent(PunEvents::ON_MY_TURN_END, _id, ReceiverGroup::All);

@@ -314,10 +314,7 @@ void VelmoraGame::OnNetworkPlayerTurnEnd(int playerID) {
                                   playerID, current ? current->id() : -1));
     return;
   }
-  current->SetPlayedCurrentTurn(true);
-  current->SetTurnStarted(false);
-  current->SetDidTakeCardInMyTurn(false);
-  current->SetDidDropCardOnDiscardPileInMyTurn(false);
+  current->ResetTurn(SeatTurn::Moment::TurnEnd);
   current->InvokeOnTurnEnd();
 }
 

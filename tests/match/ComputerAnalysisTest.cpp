@@ -170,11 +170,11 @@ TEST(CheckForFullColorSet, TopsTheFirstGroupUpWithWildsOfItsColour) {
 TEST(DiscardChoice, NeverThrowsBackTheLastDiscardUnlessEverythingIsKept) {
   platform::ScopedRuntime rt(3);
   auto seat = ComputerSeat("4b 7r 9g 9y", P(0));
-  seat->_lastDiscardedAICard = seat->Hand()[0];
+  Testing::PlayerAccess::lastDiscard(*seat) = seat->Hand()[0];
   for (int i = 0; i < 20; ++i) EXPECT_EQ(seat->GetACardNotUsedInSet(false), seat->Hand()[1]);
   // Everything is a pair: a random card of the smallest set, the last discard included.
   auto pairs = ComputerSeat("4b 4r 9g 9y 9b", P(0));
-  pairs->_lastDiscardedAICard = pairs->Hand()[0];
+  Testing::PlayerAccess::lastDiscard(*pairs) = pairs->Hand()[0];
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(pairs->GetACardNotUsedInSet(false)->cardRank(), CardRank::Four);
   }
@@ -192,7 +192,7 @@ TEST(DiscardChoice, RunPhasesThrowTheCardThatFitsNoRun) {
 TEST(DiscardChoice, ThrowsTheCardJustTakenWhenBothSearchesNameIt) {
   platform::ScopedRuntime rt(3);
   auto seat = ComputerSeat("12b 8r 8g 3y 4b 5r", P(1));
-  seat->_topDiscardPileCardSelectedByAI = seat->Hand()[0];
+  Testing::PlayerAccess::discardTaken(*seat) = seat->Hand()[0];
   EXPECT_EQ(seat->GetACardNotUsedInSet(false), seat->Hand()[0]);
   EXPECT_EQ(seat->GetACardNotUsedInRun(), seat->Hand()[0]);
   EXPECT_EQ(seat->GetLeastUseFulCardToDiscard(), seat->Hand()[0]);

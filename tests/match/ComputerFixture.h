@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "PlayerAccess.h"
 #include "match/Card.h"
 #include "match/Player.h"
 
@@ -66,7 +67,7 @@ inline std::string Ranks(const CardList& cards) {
 inline std::unique_ptr<Player> ComputerSeat(const std::string& hand, GamePhases phase, int id = 1) {
   auto seat = std::make_unique<Player>(PlayerType::Opponent, id, true, 0);
   seat->SetGamePhase(phase);
-  seat->Hand() = Cards(hand, 200 + id * 20);
+  Testing::PlayerAccess::hand(*seat) = Cards(hand, 200 + id * 20);
   return seat;
 }
 

@@ -118,15 +118,15 @@ TEST_P(ComputerDraw, TakesAUsefulTopCardOnlyWhenItMayBeTaken) {
   Hand(1, "7b 7r 2g 4y 9b 11r 12g 1b 3r 6g");
   CardPtr top = PutOnDiscardPile(c.top);
   CardPtr deckTop = PutOnDeck("10y");
-  if (c.thrownBySeat == Thrown::Last) Seat(1)._lastDiscardedAICard = top;
+  if (c.thrownBySeat == Thrown::Last) PlayerAccess::lastDiscard(Seat(1)) = top;
   if (c.thrownBySeat == Thrown::Earlier) {
-    Seat(1)._cardsDiscardedByAI.push_back(top);
-    Seat(1)._lastDiscardedAICard = Cards("5y", 720).front();
+    PlayerAccess::discardedThisHand(Seat(1)).push_back(top);
+    PlayerAccess::lastDiscard(Seat(1)) = Cards("5y", 720).front();
   }
   GiveTurn(1);
   Advance(1.5);
   const CardList& hand = Seat(1).Hand();
-  EXPECT_EQ(Seat(1)._topDiscardPileCardSelectedByAI, top);
+  EXPECT_EQ(PlayerAccess::discardTaken(Seat(1)), top);
   EXPECT_EQ(std::count(hand.begin(), hand.end(), top), c.takesTop ? 1 : 0) << c.name;
   EXPECT_EQ(std::count(hand.begin(), hand.end(), deckTop), c.takesTop ? 0 : 1) << c.name;
 }
@@ -282,7 +282,7 @@ TEST_F(ComputerTurn, ForcedDiscardTakesTheStagedPhaseBackFirst) {
   Advance(0.02);
   EXPECT_EQ(game.discardPileCardsCount(), discards + 1);
   EXPECT_EQ(Seat(0).handCardsCount(), 4);
-  EXPECT_EQ(Seat(0)._lastDiscardedAICard, game.topDiscardPileCard());
+  EXPECT_EQ(PlayerAccess::lastDiscard(Seat(0)), game.topDiscardPileCard());
 }
 
 TEST_F(ComputerTurn, MakesNoMoveOnceTheTurnIsPlayedOrTheMatchIsOver) {

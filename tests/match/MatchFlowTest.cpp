@@ -48,7 +48,7 @@ TEST_F(MatchFlow, NewHandAdvancesOnlyTheSeatsThatLaidDown) {
   PlayerAccess::SetPhase(stays, GamePhases::RunOfSeven);
   PlayerAccess::pile(stays, 0) = Hand({CardRank::One});
   PlayerAccess::SetCurrentIndex(game, 1);
-  winner.Hand().clear();
+  PlayerAccess::hand(winner).clear();
 
   game.OnHandCompleteInOfflineGame(&winner);
   EXPECT_EQ(winner.currentGamePhase(), GamePhases::RunOfEight);
@@ -70,7 +70,7 @@ TEST_F(MatchFlow, AHandWonWithASkipStartsAfterTheWinner) {
   PlayerAccess::SetCurrentIndex(game, 3);
   Player& winner = *game.players()[1];
   PlayerAccess::SetLastDropped(winner, CardRank::Skip);
-  winner.Hand().clear();
+  PlayerAccess::hand(winner).clear();
   game.CreateNewPhase(&winner);
   EXPECT_EQ(game.currentPlayerIndex(), 1);
   Advance(2.0);
@@ -147,7 +147,7 @@ TEST_F(MatchFlow, BadRecordsAreNamedNotTrusted) {
   PlayerAccess::SetPhase(*game.players()[1], static_cast<GamePhases>(11));
   EXPECT_NE(game.Validate().find("unknown phase"), std::string::npos);
   PlayerAccess::SetPhase(*game.players()[1], GamePhases::TwoSetsOfThree);
-  game.players()[2]->Hand().push_back(game.players()[1]->Hand().front());
+  PlayerAccess::hand(*game.players()[2]).push_back(game.players()[1]->Hand().front());
   EXPECT_NE(game.Validate().find("twice"), std::string::npos);
 }
 

@@ -175,7 +175,7 @@ TEST_F(TurnCycle, NewSeatStartsInTheConfiguredPhase) {
   EXPECT_FALSE(p.hitWithSkipCard());
   EXPECT_EQ(p.avatarID(), 0);
   EXPECT_EQ(p.remainingTime(), 0);
-  EXPECT_FALSE(p.turnTimerCancelToken.has_value());
+  EXPECT_FALSE(PlayerAccess::timerRunning(p));
   Player local(PlayerType::LocalPlayer, 3, false, 0);
   EXPECT_EQ(Game::localPlayerID, 3);
 }
@@ -201,7 +201,7 @@ TEST_F(TurnCycle, OnlineTimerTicksDownThenPlaysAfterHalfASecond) {
   EXPECT_EQ(room.Count(PunEvents::ON_MY_TURN_END), 0);
   Advance(0.6);
   EXPECT_EQ(room.Count(PunEvents::ON_MY_TURN_END), 1) << "the turn was played automatically";
-  EXPECT_FALSE(local.turnTimerCancelToken.has_value());
+  EXPECT_FALSE(PlayerAccess::timerRunning(local));
 }
 
 TEST_F(TurnCycle, TimerStopsOnCancelAndOnRelease) {

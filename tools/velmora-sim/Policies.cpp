@@ -55,8 +55,7 @@ void Add(Player& seat, const Addition& a) {
                            seat.playerType(), true);
     return;
   }
-  std::erase(seat.Hand(), a.card);
-  a.owner->OnOppPlayerHitMe(a.card, a.pile, a.side, &seat);
+  seat.HitOpponentPile(*a.owner, a.card, a.pile, a.side);
 }
 
 void Draw(Player& seat, VelmoraGame& match) {

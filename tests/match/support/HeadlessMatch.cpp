@@ -69,8 +69,7 @@ void HeadlessMatch::Start() {
   }
   Player& local = seat(0);
   _localTurn = local.onMyTurnBeginEvent.Subscribe([this, &local](bool) {
-    if (!local.turnCancelToken) return;
-    Play(local, local.turnCancelToken->Token()).Detach();
+    if (auto token = local.TurnToken()) Play(local, *token).Detach();
   });
 }
 

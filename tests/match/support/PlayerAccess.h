@@ -14,6 +14,13 @@ struct PlayerAccess {
   static void SetPhase(Player& p, GamePhases phase) { p._currentGamePhase = phase; }
   static void SetCompleted(Player& p, bool done) { p._didCompleteCurrentPhase = done; }
   static void SetLastDropped(Player& p, CardRank rank) { p._lastDroppedCardRank = rank; }
+  static bool timerRunning(const Player& p) { return p.turnTimerCancelToken.has_value(); }
+  // The computer's memory of its own throws and of the discard it took.
+  static CardPtr& lastDiscard(Player& p) { return p._lastDiscardedAICard; }
+  static CardPtr& discardTaken(Player& p) { return p._topDiscardPileCardSelectedByAI; }
+  static std::vector<std::weak_ptr<Card>>& discardedThisHand(Player& p) {
+    return p._cardsDiscardedByAI;
+  }
   static void SetCurrentIndex(VelmoraGame& g, int index) { g._currentPlayerIndex = index; }
   static std::vector<PlayerPtr>& players(VelmoraGame& g) { return g._players; }
 };

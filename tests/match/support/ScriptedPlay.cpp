@@ -181,12 +181,13 @@ platform::Task<> PlayWholeTurn(Player& seat, platform::CancellationToken token) 
       if (other == &seat || seat.Hand().empty()) continue;
       AddWhatFits(seat, *other, [&](const CardPtr& card, int pile, DropCellSides side) {
         if (seat.isAI()) {
-          seat.Hand().erase(std::find(seat.Hand().begin(), seat.Hand().end(), card));
+          const bool hit = seat.HitOpponentPile(*other, card, pile, side);
           if (seat.Hand().empty())
             seat.CompletedHandMoveToNextPhase(1.0, seat.EndTurnToken()).Detach();
-        } else if (!seat.OnPlayerValidDrop(CellType::BuildPile, pile, card,
-                                           CardDragSourceType::Hand, side, PlayerType::Opponent,
-                                           false)) {
+          return hit;
+        }
+        if (!seat.OnPlayerValidDrop(CellType::BuildPile, pile, card, CardDragSourceType::Hand, side,
+                                    PlayerType::Opponent, false)) {
           return false;
         }
         return other->OnOppPlayerHitMe(card, pile, side, &seat);
