@@ -1,6 +1,5 @@
 #include "match/MatchContext.h"
 
-#include "core/Game.h"
 #include "match/VelmoraGameManager.h"
 
 namespace Velmora::Ctx {
@@ -15,7 +14,14 @@ VelmoraGame* Match() {
 }
 
 bool IsOnline() {
-  return Game::isOnlineGame();
+  VelmoraGame* match = Match();
+  return match && match->isOnline();
+}
+
+const MatchSettings& Settings() {
+  static const MatchSettings kNone;
+  VelmoraGame* match = Match();
+  return match ? match->settings() : kNone;
 }
 
 bool IsMaster() {

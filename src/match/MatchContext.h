@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/MatchSettings.h"
 #include "match/Port.h"
 #include "match/ProfilePort.h"
 #include "match/RoomPort.h"
@@ -16,7 +17,10 @@ class VelmoraGameManager;
 namespace Ctx {
 VelmoraGameManager* Manager();
 VelmoraGame* Match();
+// The current match is played online; false without a match.
 bool IsOnline();
+// The current match's settings; the defaults without a match.
+const MatchSettings& Settings();
 bool IsMaster();
 inline TableView& Table() {
   return Port<TableView>::Get();

@@ -23,7 +23,7 @@ Player::Player(PlayerType playerType, int id, bool isAI, int betAmount) : Player
   _betAmount = betAmount;
   _realPlayerChangedAsAI = false;
   _winnerStanding = -1;
-  _currentGamePhase = Game::gameStartPhase;
+  _currentGamePhase = Ctx::Settings().startPhase;
   if (playerType == PlayerType::LocalPlayer) Game::localPlayerID = id;
 }
 
@@ -63,7 +63,7 @@ void Player::ResetStats() {
 void Player::CreatePlayerProfile(const PlayerProfileCC& profileCC, bool isLastGamesGhost) {
   _playerProfile = std::make_shared<PlayerProfileCC>(profileCC);
   _lastGamesGhost = isLastGamesGhost;
-  if (Game::saveLoadedGame && _id == 0) {
+  if (Ctx::Settings().restoringSave && _id == 0) {
     PlayerProfileCC live = Ctx::Profiles().LocalProfileCard();
     _playerProfile->UpdateAvatarURL(live.avatarURL());
     _playerProfile->UpdateName(live.playerName());

@@ -74,7 +74,7 @@ void Player::StopIfHandEnded() const {
 
 bool Player::MatchIsOver() {
   VelmoraGame* match = Ctx::Match();
-  return Game::uiScreen() == UIScreens::GameOverScreen || (match && match->isGameOver());
+  return Ctx::Scene().IsGameOverScreenShowing() || (match && match->isGameOver());
 }
 
 platform::Task<> Player::PlayAITurn(float cardThrowDelay, CancellationToken token) {

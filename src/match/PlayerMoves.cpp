@@ -179,7 +179,7 @@ void Player::CompletedCurrentPhase() {
   }
   Ctx::Dialogs().ShowToastMessage("*** " + Game::GetLocTxt(LKeys::COMPLETEDPHASE) + " ***", 2.0f);
   VelmoraGameManager* manager = Ctx::Manager();
-  if (!Game::showingTutorial && manager) manager->SaveOfflineGameToDisk();
+  if (!Ctx::Settings().showingTutorial && manager) manager->SaveOfflineGameToDisk();
   if (_currentGamePhase == kLastPhase) {
     if (VelmoraGame* match = Ctx::Match()) match->GameOver();
   }

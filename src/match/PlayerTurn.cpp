@@ -55,7 +55,7 @@ void Player::ApplyDrawFirstRule() {
 
 platform::Task<> Player::TurnStartStep(CancellationToken token) {
   const bool online = Ctx::IsOnline();
-  if (!online && !Game::showingTutorial) {
+  if (!online && !Ctx::Settings().showingTutorial) {
     if (VelmoraGameManager* manager = Ctx::Manager()) manager->SaveOfflineGameToDisk();
   }
   _turn.Reset(SeatTurn::Moment::TurnStart);
@@ -78,7 +78,8 @@ platform::Task<> Player::TurnStartStep(CancellationToken token) {
     if (!online) InvokeOnTurnBegin();
     co_await Port<ComputerTurnPort>::Get().PlayTurn(*this, kComputerCardThrowDelay, token);
   } else if (myTurn && local) {
-    if (!Game::showingTutorial) Ctx::Sound().PlayOneShot(AudioClips::VoiceItsYourTurn, 1.0f);
+    if (!Ctx::Settings().showingTutorial)
+      Ctx::Sound().PlayOneShot(AudioClips::VoiceItsYourTurn, 1.0f);
     if (!online) InvokeOnTurnBegin();
   }
 }
@@ -86,8 +87,9 @@ platform::Task<> Player::TurnStartStep(CancellationToken token) {
 void Player::InvokeOnTurnBegin() {
   _turn.playerTurnStarted = true;
   onMyTurnBeginEvent.Invoke(false);
-  if (Ctx::IsOnline() && isMyTurn() && _playerType == PlayerType::LocalPlayer &&
-      Game::useMultiplayerTimer) {
+  VelmoraGame* match = Ctx::Match();
+  if (match && match->isOnline() && isMyTurn() && _playerType == PlayerType::LocalPlayer &&
+      match->useGameTimer()) {
     CancelTurnTimer();
     HandleTurnTimers().Detach();
   }
@@ -104,7 +106,8 @@ platform::Task<> Player::EndTurnWithDelay(double delay, CancellationToken cancel
     Ctx::Room().RaiseEvent(PunEvents::ON_MY_TURN_END, _id, ReceiverGroup::All);
     co_return;
   }
-  if (Game::showingTutorial && Game::tutorialStep == 7 && isLocalPlayer()) {
+  const MatchSettings& settings = Ctx::Settings();
+  if (settings.showingTutorial && settings.tutorialStep == 7 && isLocalPlayer()) {
     Ctx::Sound().PlayOneShot(AudioClips::VioceTutTurnEnd, 1.0f);
   }
   InvokeOnTurnEnd();

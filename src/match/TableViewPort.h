@@ -81,6 +81,7 @@ class SceneControllerPort {
   virtual void SetPhasePanelShowing(bool /*showing*/) {}
   virtual bool IsPhasePanelShowing() const { return false; }
   virtual void ShowGameOverScreen() {}
+  virtual bool IsGameOverScreenShowing() const { return false; }
   virtual void OnAppPause(bool /*paused*/) {}
 };
 

@@ -14,9 +14,10 @@ namespace Velmora {
 VelmoraGame::VelmoraGame() : setNextPlayerTurnCancelToken(std::in_place) {}
 
 VelmoraGame::VelmoraGame(int totalPlayersCount, PlayModes gameMode, bool testingGame,
-                         int numOfDecks, bool useGameTimer)
+                         int numOfDecks, bool useGameTimer, const MatchSettings& settings)
     : VelmoraGame() {
   this->testingGame = testingGame;
+  _settings = settings;
   _isNewGame = true;
   if (totalPlayersCount < kMinSeats || totalPlayersCount > kMaxSeats) {
     platform::Log::Error(Format("A match has 2 to 4 seats, not {0}; playing with {1}",
@@ -27,12 +28,17 @@ VelmoraGame::VelmoraGame(int totalPlayersCount, PlayModes gameMode, bool testing
   this->totalPlayersCount = totalPlayersCount;
   _playMode = gameMode;
   _players.assign(static_cast<std::size_t>(totalPlayersCount), nullptr);
-  deck = PrepareDeck(numOfDecks, Game::shuffleDeck, Game::testingGame && !Game::shuffleDeck);
+  deck = PrepareDeck(numOfDecks, _settings.shuffleDeck, testingGame && !_settings.shuffleDeck);
   _useGameTimer = useGameTimer;
 }
 
 VelmoraGame::~VelmoraGame() {
   CancelAsyncTasks();
+}
+
+void VelmoraGame::PlayWith(PlayModes mode, const MatchSettings& settings) {
+  _playMode = mode;
+  _settings = settings;
 }
 
 Player* VelmoraGame::SeatAt(int index) const {

@@ -8,6 +8,7 @@
 #include "core/GameTypes.h"
 #include "match/Deck.h"
 #include "match/MatchMessages.h"
+#include "match/MatchSettings.h"
 #include "match/Player.h"
 #include "platform/Cancellation.h"
 #include "platform/Event.h"
@@ -29,7 +30,7 @@ class VelmoraGame {
 
   VelmoraGame();
   VelmoraGame(int totalPlayersCount, PlayModes gameMode, bool testingGame, int numOfDecks,
-              bool useGameTimer);
+              bool useGameTimer, const MatchSettings& settings = {});
   ~VelmoraGame();
   VelmoraGame(const VelmoraGame&) = delete;
   VelmoraGame& operator=(const VelmoraGame&) = delete;
@@ -48,6 +49,10 @@ class VelmoraGame {
   bool isNewGame() const { return _isNewGame; }
   bool useGameTimer() const { return _useGameTimer; }
   int totalPlayers() const { return totalPlayersCount; }
+  bool isOnline() const { return _playMode != PlayModes::Offline; }
+  const MatchSettings& settings() const { return _settings; }
+  // A restored or received match is played in this device's mode, with its settings.
+  void PlayWith(PlayModes mode, const MatchSettings& settings);
   Player* offlineLocalPlayer() const { return SeatAt(0); }
   Player* networkLocalPlayer() const;
 
@@ -148,6 +153,7 @@ class VelmoraGame {
   void ShowDeckTopCardFor(bool canTap);
 
   bool testingGame = false;
+  MatchSettings _settings;
   int totalPlayersCount = 0;
   PlayModes _playMode = PlayModes::Offline;
   std::vector<PlayerPtr> _players;

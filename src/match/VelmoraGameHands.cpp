@@ -2,7 +2,6 @@
 #include <numeric>
 
 #include "core/Game.h"
-#include "match/ComputerSeats.h"
 #include "match/MatchContext.h"
 #include "match/VelmoraGame.h"
 #include "match/VelmoraGameManager.h"
@@ -115,7 +114,7 @@ void VelmoraGame::DealHands() {
 void VelmoraGame::CreateOfflineGame() {
   for (int id = 0; id < totalPlayersCount; ++id) {
     const bool local = id == 0;
-    const bool computer = !local || Game::computerPlaysLocalSeat;
+    const bool computer = !local || _settings.computerPlaysLocalSeat;
     auto seat = std::make_shared<Player>(local ? PlayerType::LocalPlayer : PlayerType::Opponent, id,
                                          computer, 0);
     seat->CreatePlayerProfile(
@@ -133,7 +132,7 @@ void VelmoraGame::CreateOfflineGame() {
   ShowDeckTopCardFor(true);
   _currentPlayerIndex = -1;
   if (!Ctx::Scene().IsHudSceneLoaded()) SetNextPlayerTurnWithDelay(kFirstTurnWithoutHud);
-  if (!Game::showingTutorial) Ctx::Sound().PlayOneShot(AudioClips::VoiceLetsPlay, 1.0f);
+  if (!_settings.showingTutorial) Ctx::Sound().PlayOneShot(AudioClips::VoiceLetsPlay, 1.0f);
 }
 
 void VelmoraGame::LoadOfflineGame() {
@@ -192,7 +191,7 @@ void VelmoraGame::CreateNewPhase(Player* completedPlayer) {
 
 void VelmoraGame::_CreateNewPhase() {
   ++_handSerial;
-  deck = PrepareDeck(1, Game::shuffleDeck, false);
+  deck = PrepareDeck(1, _settings.shuffleDeck, false);
   DealFirstDiscard();
   if (testingGame) {
     for (const PlayerPtr& seat : _players) {
@@ -212,7 +211,7 @@ void VelmoraGame::_CreateNewPhase() {
 
 void VelmoraGame::AddCardsToHandForTesting() {
   for (const PlayerPtr& seat : _players) {
-    if (seat->id() == 0 && Game::testingPhases) {
+    if (seat->id() == 0 && _settings.testingPhases) {
       for (const Batch& batch : TestingHandFor(seat->currentGamePhase())) {
         CardList cards;
         for (const Pick& pick : batch) {

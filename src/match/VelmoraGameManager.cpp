@@ -1,6 +1,8 @@
 #include "match/VelmoraGameManager.h"
 
 #include "core/Game.h"
+#include "match/ComputerSeats.h"
+#include "match/GameRules.h"
 #include "match/MatchContext.h"
 #include "match/OfflineSave.h"
 #include "platform/Log.h"
@@ -13,6 +15,20 @@ constexpr double kRestoreSettleDelay = 1.2;
 constexpr double kNetworkLoadingHideDelay = 0.5;
 constexpr double kFadeCoverTime = 1.0;
 constexpr double kPhasePanelDelay = 0.3;
+
+// The menu's choices as they stand when a match is made or installed; the only place the
+// match's settings are read from the hub.
+MatchSettings SettingsFromHub() {
+  MatchSettings s;
+  s.startPhase = Game::gameStartPhase;
+  s.shuffleDeck = Game::shuffleDeck;
+  s.testingPhases = Game::testingPhases;
+  s.computerPlaysLocalSeat = Game::computerPlaysLocalSeat;
+  s.restoringSave = Game::saveLoadedGame;
+  s.showingTutorial = Game::showingTutorial;
+  s.tutorialStep = Game::tutorialStep;
+  return s;
+}
 }  // namespace
 
 VelmoraGameManager::VelmoraGameManager() {
@@ -37,7 +53,7 @@ void VelmoraGameManager::After(double seconds, std::function<void()> fn) {
 
 Player* VelmoraGameManager::localPlayer() const {
   if (!game) return nullptr;
-  return Game::isOnlineGame() ? game->networkLocalPlayer() : game->offlineLocalPlayer();
+  return game->isOnline() ? game->networkLocalPlayer() : game->offlineLocalPlayer();
 }
 
 void VelmoraGameManager::Start() {
@@ -90,7 +106,7 @@ void VelmoraGameManager::StartNewMatch(PlayModes mode) {
   Game::SetGameMode(mode);
   DestroyGameInstance();
   game = std::make_shared<VelmoraGame>(Game::totalPlayers, mode, Game::testingGame, 1,
-                                       Game::useMultiplayerTimer);
+                                       Game::useMultiplayerTimer, SettingsFromHub());
   game->CreateGame();
 }
 
@@ -141,6 +157,7 @@ void VelmoraGameManager::CreateLoadedGame(std::shared_ptr<VelmoraGame> loadedGam
   if (!loadedGame) return;
   if (Game::playMode() == PlayModes::Offline) Ctx::Dialogs().HideLoadingScreen();
   DestroyGameInstance();
+  loadedGame->PlayWith(Game::playMode(), SettingsFromHub());
   game = std::move(loadedGame);
   if (Game::playMode() == PlayModes::Offline) game->LoadOfflineGame();
 }
@@ -168,9 +185,7 @@ void VelmoraGameManager::DestroyGameInstance() {
 }
 
 void VelmoraGameManager::SaveOfflineGameToDisk() {
-  if (!Game::useSaveGameFeature || Game::playMode() != PlayModes::Offline || !game ||
-      game->isGameOver())
-    return;
+  if (!Game::useSaveGameFeature || !game || game->isOnline() || game->isGameOver()) return;
   if (!OfflineSave::Write(*game)) platform::Log::Warning("The offline match could not be saved");
 }
 
@@ -179,7 +194,7 @@ void VelmoraGameManager::DeleteSaveFile() {
 }
 
 void VelmoraGameManager::OnGameOver() {
-  if (Game::playMode() == PlayModes::Offline) DeleteSaveFile();
+  if (game && !game->isOnline()) DeleteSaveFile();
   ShowGameOverScreen();
 }
 

@@ -169,13 +169,17 @@ TEST_F(TurnCycle, ForceEndTurnDuringAPendingEndGivesOneTurnEnd) {
 
 TEST_F(TurnCycle, NewSeatStartsInTheConfiguredPhase) {
   Game::gameStartPhase = GamePhases::RunOfEight;
-  Player p(PlayerType::Opponent, 2, true, 0);
+  VelmoraGame& game = StartOffline(3);
+  Game::gameStartPhase = GamePhases::TwoSetsOfThree;  // the match keeps what it was made with
+  Player& p = *game.players()[2];
   EXPECT_EQ(p.currentGamePhase(), GamePhases::RunOfEight);
   EXPECT_EQ(p.winnerStanding(), -1);
   EXPECT_FALSE(p.hitWithSkipCard());
   EXPECT_EQ(p.avatarID(), 0);
   EXPECT_EQ(p.remainingTime(), 0);
   EXPECT_FALSE(PlayerAccess::timerRunning(p));
+  Player added(PlayerType::Opponent, 3, true, 0);
+  EXPECT_EQ(added.currentGamePhase(), GamePhases::RunOfEight);
   Player local(PlayerType::LocalPlayer, 3, false, 0);
   EXPECT_EQ(Game::localPlayerID, 3);
 }

@@ -70,8 +70,8 @@ class Referee : public TableView, public SceneControllerPort, public ComputerTur
 
   void ShowGameOverScreen() override {
     if (++gameOvers > 1) Violation("game over raised " + std::to_string(gameOvers) + " times");
-    Game::SetUIState(UIScreens::GameOverScreen);
   }
+  bool IsGameOverScreenShowing() const override { return gameOvers > 0; }
 
   platform::Task<> PlayTurn(Player& seat, float cardThrowDelay,
                             platform::CancellationToken token) override {
@@ -148,7 +148,6 @@ void SetUpStatics(int seats) {
   Game::shuffleDeck = true;
   Game::gameStartPhase = GamePhases::TwoSetsOfThree;
   Game::computerPlaysLocalSeat = true;
-  Game::SetUIState(UIScreens::GameplayScreen);
 }
 
 }  // namespace
@@ -198,7 +197,6 @@ MatchResult PlayMatch(const MatchSetup& setup) {
   }
   platform::Log::SetSink(std::move(previousSink));
   Game::computerPlaysLocalSeat = false;
-  Game::SetUIState(UIScreens::GameplayScreen);
   result.turns = referee.turns;
   result.hands = referee.hands;
   result.violations = std::move(referee.violations);
