@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "platform/Log.h"
-#include "platform/Runtime.h"
 
 namespace {
 
@@ -114,23 +113,15 @@ void CurlConnectivityCheck::Check(Done done) {
     w.thread.join();
     return true;
   });
-  auto& scheduler = platform::CurrentScheduler();
   if (!IsWebAddress(_address)) {
-    scheduler.Post([done = std::move(done)] { done(false); });
+    _inbox.Post([done = std::move(done)] { done(false); });
     return;
   }
   auto finished = std::make_shared<std::atomic<bool>>(false);
   std::thread t([address = _address, timeout = _timeoutSeconds, shared = _shared, finished,
-                 &scheduler, done = std::move(done)]() mutable {
+                 sender = _inbox.sender(), done = std::move(done)]() mutable {
     const bool connected = Fetch(address, timeout, *shared);
-    {
-      std::lock_guard lock(shared->mutex);
-      if (shared->alive) {
-        scheduler.Post([shared, connected, done = std::move(done)] {
-          if (shared->alive) done(connected);
-        });
-      }
-    }
+    sender.Post([connected, done = std::move(done)] { done(connected); });
     *finished = true;
   });
   _workers.push_back({std::move(t), std::move(finished)});

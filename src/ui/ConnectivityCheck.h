@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Inbox.h"
+
 // One reachability check: a GET of an address, answered on the main thread.
 class ConnectivityCheck {
  public:
@@ -23,8 +25,8 @@ class ConnectivityCheck {
 std::string DefaultProbeAddress();
 
 // The check over libcurl. Each request runs on a worker thread with a whole-request timeout;
-// its answer is posted to the installed runtime's scheduler. Only http and https addresses are
-// fetched, and redirects are not followed.
+// its answer comes on the main thread through the runtime installed when the check was made.
+// Only http and https addresses are fetched, and redirects are not followed.
 class CurlConnectivityCheck : public ConnectivityCheck {
  public:
   explicit CurlConnectivityCheck(std::string address = DefaultProbeAddress(),
@@ -44,6 +46,7 @@ class CurlConnectivityCheck : public ConnectivityCheck {
   static bool Fetch(const std::string& address, double timeoutSeconds, Shared& shared);
   std::string _address;
   double _timeoutSeconds;
+  platform::Inbox _inbox;
   std::shared_ptr<Shared> _shared = std::make_shared<Shared>();
   struct Worker {
     std::thread thread;

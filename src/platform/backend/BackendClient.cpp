@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Runtime.h"
-
 namespace platform {
 
 using nlohmann::json;
@@ -69,14 +67,13 @@ UserDataMap UserDataFrom(const json& j) {
   return out;
 }
 
-// A request refused before it is sent still answers later on the main thread, never from
+// A request refused before it is sent still answers later, as every answer does, never from
 // inside the call.
 template <class T>
-void AnswerLater(BackendClient::Callback<T> done, const std::string& message) {
+void AnswerLater(const Inbox& inbox, BackendClient::Callback<T> done, const std::string& message) {
   if (!done) return;
   BackendError bad = MakeError(BackendError::kInvalidRequest, "InvalidRequest", message, 0);
-  Runtime::Current().scheduler.Post(
-      [done = std::move(done), bad = std::move(bad)]() mutable { done(std::move(bad)); });
+  inbox.Post([done = std::move(done), bad = std::move(bad)]() mutable { done(std::move(bad)); });
 }
 
 // A 200 answer is parsed into the value; anything else, or a body parse rejects, is an error.
@@ -323,7 +320,8 @@ void BackendClient::GetTitleNews(int count, Callback<std::vector<TitleNewsItem>>
 void BackendClient::RunFunction(const std::string& name, const std::string& argumentJson,
                                 Callback<std::string> done) {
   std::string argument = JsonOrEmptyObject(argumentJson);
-  if (argument.empty()) return AnswerLater(std::move(done), "the argument must be a JSON object");
+  if (argument.empty())
+    return AnswerLater(_inbox, std::move(done), "the argument must be a JSON object");
   json body = {{"name", name}, {"argument", json::parse(argument)}};
   Request<std::string>(
       "POST", "/backend/functions/run", body.dump(),
@@ -342,7 +340,7 @@ void BackendClient::PostNotification(const std::string& contentsJson, const std:
   json contents = json::parse(JsonOrEmptyObject(contentsJson), nullptr, false);
   json data = json::parse(JsonOrEmptyObject(dataJson), nullptr, false);
   if (contents.is_discarded() || data.is_discarded()) {
-    return AnswerLater(std::move(done), "contents and data must be JSON objects");
+    return AnswerLater(_inbox, std::move(done), "contents and data must be JSON objects");
   }
   json body = {{"contents", contents}, {"data", data}, {"include_player_ids", pushIds}};
   Request<std::string>(

@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/Inbox.h"
 #include "platform/backend/BackendTypes.h"
 #include "platform/backend/HttpClient.h"
 
 namespace platform {
 
 // The game's client of the backend service of velmora-server. Every callback runs on the main
-// thread. Login keeps the session ticket, which every later call sends; calls made before a
-// login answer with NotAuthenticated from the server.
+// thread; answers that arrive after the client is gone are dropped. Login keeps the session ticket,
+// which every later call sends; calls made before a login answer with NotAuthenticated from the
+// server.
 class BackendClient {
  public:
   // Calls that answer nothing but success take a Callback<void>.
@@ -82,6 +84,7 @@ class BackendClient {
   std::string _baseUrl;
   double _timeoutSeconds;
   std::string _ticket;
+  Inbox _inbox;  // answers refused before sending
   std::unique_ptr<HttpClient> _http;
 };
 

@@ -2,8 +2,6 @@
 
 #include <curl/curl.h>
 
-#include "platform/Runtime.h"
-
 namespace platform {
 namespace {
 
@@ -103,7 +101,6 @@ HttpClient::HttpClient(int workers) {
 }
 
 HttpClient::~HttpClient() {
-  *_alive = false;
   _cancel = true;
   {
     std::lock_guard lock(_mutex);
@@ -115,10 +112,9 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::Send(HttpCall call, Done done) {
-  Scheduler* scheduler = &Runtime::Current().scheduler;
   {
     std::lock_guard lock(_mutex);
-    _jobs.push_back(Job{std::move(call), std::move(done), scheduler});
+    _jobs.push_back(Job{std::move(call), std::move(done)});
   }
   _wake.notify_one();
 }
@@ -134,14 +130,9 @@ void HttpClient::Work() {
       _jobs.pop_front();
     }
     HttpResult result = Perform(job.call, &_cancel);
-    std::lock_guard lock(_mutex);
-    if (_stopping) return;
-    // The scheduler outlives the client (the client's owner lives inside the runtime's
-    // lifetime); _alive drops answers that arrive after the client is gone.
-    job.scheduler->Post(
-        [alive = _alive, done = std::move(job.done), result = std::move(result)]() mutable {
-          if (*alive) done(std::move(result));
-        });
+    _inbox.Post([done = std::move(job.done), result = std::move(result)]() mutable {
+      done(std::move(result));
+    });
   }
 }
 

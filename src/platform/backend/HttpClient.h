@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Scheduler.h"
+#include "platform/Inbox.h"
 
 namespace platform {
 
@@ -34,8 +34,9 @@ struct HttpResult {
 };
 
 // HTTP over libcurl on worker threads. Every answer is delivered on the main thread through
-// the runtime that was installed when the call was made. Redirects are not followed and only
-// http and https are spoken.
+// the runtime that was installed when the client was made. Redirects are not followed and only
+// http and https are spoken; https verifies the server's certificate and name against the
+// system's CA bundle.
 class HttpClient {
  public:
   using Done = std::function<void(HttpResult)>;
@@ -56,11 +57,10 @@ class HttpClient {
   struct Job {
     HttpCall call;
     Done done;
-    Scheduler* scheduler;
   };
   void Work();
 
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // read on the main thread only
+  Inbox _inbox;
   std::mutex _mutex;
   std::condition_variable _wake;
   std::deque<Job> _jobs;

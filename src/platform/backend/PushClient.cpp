@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
-#include "platform/Runtime.h"
 
 namespace platform {
 
@@ -140,7 +139,6 @@ struct PushClient::Worker {
 PushClient::PushClient(BackendClient& backend) : _backend(backend) {}
 
 PushClient::~PushClient() {
-  *_alive = false;
   _worker.reset();
 }
 
@@ -155,18 +153,12 @@ void PushClient::Start() {
     Log::Warning("push: no backend session yet; log in first");
     return;
   }
-  Scheduler* scheduler = &Runtime::Current().scheduler;
-  auto alive = _alive;
   _worker = std::make_unique<Worker>(
       *address, _backend.ticket(),
-      [this, scheduler, alive](std::string text) {
-        scheduler->Post([this, alive, text = std::move(text)] {
-          if (*alive) Deliver(text);
-        });
-      },
-      [this, scheduler, alive](bool connected) {
-        scheduler->Post([this, alive, connected] {
-          if (!*alive || _connected == connected) return;
+      [this](std::string text) { _inbox.Post([this, text = std::move(text)] { Deliver(text); }); },
+      [this](bool connected) {
+        _inbox.Post([this, connected] {
+          if (_connected == connected) return;
           _connected = connected;
           onConnectionChanged.Invoke(connected);
         });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Event.h"
+#include "platform/Inbox.h"
 #include "platform/backend/BackendClient.h"
 
 namespace platform {
@@ -60,7 +61,7 @@ class PushClient {
   void Deliver(const std::string& text);
 
   BackendClient& _backend;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  Inbox _inbox;
   std::unique_ptr<Worker> _worker;
   std::string _pushId;
   bool _connected = false;

@@ -1,7 +1,5 @@
 #include "platform/rooms/RoomClient.h"
 
-#include <atomic>
-
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 
@@ -30,13 +28,6 @@ const char* ToString(DisconnectCause cause) {
   }
   return "Unknown";
 }
-
-// What the network thread may reach: the owner, while it lives, only on the main thread.
-struct RoomClient::Shared {
-  RoomClient* owner = nullptr;
-  Scheduler* scheduler = nullptr;
-  std::atomic<bool> drainPosted{false};
-};
 
 namespace {
 // Splits ws://host:port/path; null for anything else.
@@ -87,27 +78,25 @@ RoomPlayer ToPlayer(const PlayerInfo& info, std::int32_t localActor) {
 }
 }  // namespace
 
+namespace {
+Scheduler* InstalledScheduler() {
+  Runtime* rt = Runtime::TryCurrent();
+  return rt ? &rt->scheduler : nullptr;
+}
+}  // namespace
+
 RoomClient::RoomClient(RoomClientSettings settings)
-    : _settings(settings), _shared(std::make_shared<Shared>()) {
-  _shared->owner = this;
-  if (Runtime* rt = Runtime::TryCurrent()) _shared->scheduler = &rt->scheduler;
+    : _settings(settings), _inbox(InstalledScheduler()) {
   LinkSettings link;
   link.pingIntervalSeconds = settings.pingIntervalSeconds;
   link.timeoutSeconds = settings.timeoutSeconds;
   link.connectTimeoutSeconds = settings.connectTimeoutSeconds;
-  std::weak_ptr<Shared> weak = _shared;
-  _link = std::make_unique<RoomLink>(link, [weak] {
-    auto shared = weak.lock();
-    if (!shared || !shared->scheduler || shared->drainPosted.exchange(true)) return;
-    shared->scheduler->Post([shared] {
-      shared->drainPosted = false;
-      if (shared->owner) shared->owner->Service();
-    });
+  _link = std::make_unique<RoomLink>(link, [sender = _inbox.sender(), this](LinkItem item) {
+    sender.Post([this, item = std::move(item)] { Receive(item); });
   });
 }
 
 RoomClient::~RoomClient() {
-  _shared->owner = nullptr;
   _link.reset();
 }
 
@@ -283,18 +272,19 @@ void RoomClient::ResetRoom() {
 }
 
 void RoomClient::Service() {
-  for (LinkItem& item : _link->Take()) {
-    if (item.generation != _generation) continue;  // from a link already given up
-    if (auto* cause = std::get_if<DisconnectCause>(&item.what)) {
-      _generation = 0;
-      Lost(*cause);
-      continue;
-    }
-    try {
-      Handle(std::get<ServerMessage>(item.what));
-    } catch (const std::exception& e) {
-      Log::Error(std::string("rooms: a callback failed: ") + e.what());
-    }
+  _inbox.Deliver();
+}
+
+void RoomClient::Receive(const LinkItem& item) {
+  if (item.generation != _generation) return;  // from a link already given up
+  if (auto* cause = std::get_if<DisconnectCause>(&item.what)) {
+    _generation = 0;
+    return Lost(*cause);
+  }
+  try {
+    Handle(std::get<ServerMessage>(item.what));
+  } catch (const std::exception& e) {
+    Log::Error(std::string("rooms: a callback failed: ") + e.what());
   }
 }
 

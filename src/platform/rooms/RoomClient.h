@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Inbox.h"
 #include "platform/rooms/RoomLink.h"
 #include "platform/rooms/RoomTypes.h"
 
@@ -99,7 +100,7 @@ class RoomClient {
   void Service();
 
  private:
-  struct Shared;
+  void Receive(const LinkItem& item);
   void Handle(const ServerMessage& message);
   void HandleResponse(const Response& r);
   void HandleJoined(const Joined& j);
@@ -111,7 +112,7 @@ class RoomClient {
   void ResetRoom();
 
   RoomClientSettings _settings;
-  std::shared_ptr<Shared> _shared;
+  Inbox _inbox;  // before the link, whose thread posts into it
   std::unique_ptr<RoomLink> _link;
   RoomCallbacks* _callbacks = nullptr;
   ClientState _state = ClientState::Disconnected;

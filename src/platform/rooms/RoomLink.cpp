@@ -1,6 +1,7 @@
 #include "platform/rooms/RoomLink.h"
 
 #include <chrono>
+#include <deque>
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -211,7 +212,7 @@ struct RoomLink::Connection : std::enable_shared_from_this<RoomLink::Connection>
   }
 };
 
-RoomLink::RoomLink(LinkSettings settings, std::function<void()> onItem)
+RoomLink::RoomLink(LinkSettings settings, std::function<void(LinkItem)> onItem)
     : _settings(settings), _onItem(std::move(onItem)), _io(std::make_unique<Io>()) {
   _io->thread = std::thread([this] { _io->context.run(); });
 }
@@ -269,16 +270,7 @@ void RoomLink::Close() {
 }
 
 void RoomLink::Push(std::uint64_t generation, std::variant<ServerMessage, DisconnectCause> what) {
-  {
-    std::lock_guard lock(_inboxMutex);
-    _inbox.push_back({generation, std::move(what)});
-  }
-  if (_onItem) _onItem();
-}
-
-std::deque<LinkItem> RoomLink::Take() {
-  std::lock_guard lock(_inboxMutex);
-  return std::exchange(_inbox, {});
+  if (_onItem) _onItem(LinkItem{generation, std::move(what)});
 }
 
 }  // namespace platform::rooms

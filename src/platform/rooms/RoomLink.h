@@ -1,15 +1,13 @@
 #pragma once
 
 // The I/O side of the room client: one WebSocket at a time on the client's own network
-// thread. It answers nothing itself; it decodes what arrives and hands it over, keeps the
-// link alive with pings and measures the round trip and the server's clock.
+// thread. It answers nothing itself; it decodes what arrives and hands it over on that thread,
+// keeps the link alive with pings and measures the round trip and the server's clock.
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <variant>
@@ -34,8 +32,8 @@ struct LinkItem {
 
 class RoomLink {
  public:
-  // onItem runs on the network thread after each item is queued.
-  RoomLink(LinkSettings settings, std::function<void()> onItem);
+  // onItem runs on the network thread, once per item, in order.
+  RoomLink(LinkSettings settings, std::function<void(LinkItem)> onItem);
   ~RoomLink();
   RoomLink(const RoomLink&) = delete;
   RoomLink& operator=(const RoomLink&) = delete;
@@ -47,9 +45,6 @@ class RoomLink {
   void Send(std::string bytes);
   // Closes the current link with a normal close; nothing more is reported for it.
   void Close();
-
-  // Items that arrived since the last call, in order.
-  std::deque<LinkItem> Take();
 
   int roundTripMs() const { return _rttMs.load(); }
   // Client-clock milliseconds of the last message from the server; 0 before any.
@@ -64,13 +59,11 @@ class RoomLink {
   void Push(std::uint64_t generation, std::variant<ServerMessage, DisconnectCause> what);
 
   LinkSettings _settings;
-  std::function<void()> _onItem;
+  std::function<void(LinkItem)> _onItem;
   struct Io;
   std::unique_ptr<Io> _io;
   std::shared_ptr<Connection> _current;  // touched on the network thread only
   std::atomic<std::uint64_t> _generation{0};
-  std::mutex _inboxMutex;
-  std::deque<LinkItem> _inbox;
   std::atomic<int> _rttMs{0};
   std::atomic<std::int64_t> _lastReceivedMs{0};
   std::atomic<std::int64_t> _serverOffsetMs{0};
