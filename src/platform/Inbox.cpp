@@ -1,9 +1,7 @@
 #include "platform/Inbox.h"
 
 #include <deque>
-#include <exception>
 #include <mutex>
-#include <string>
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -35,13 +33,7 @@ void Drain(std::shared_ptr<Inbox::State> state) {
       std::lock_guard lock(state->mutex);
       if (!state->alive) return;
     }
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      Log::Error(std::string("inbox call failed: ") + e.what());
-    } catch (...) {
-      Log::Error("inbox call failed with an unknown exception");
-    }
+    RunLogged("inbox call", fn);
   }
 }
 

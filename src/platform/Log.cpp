@@ -1,7 +1,9 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <exception>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -71,6 +73,16 @@ LogCapture::LogCapture() : _previousLevel(Log::MinimumLevel()) {
 LogCapture::~LogCapture() {
   Log::SetSink(std::move(_previous));
   Log::SetMinimumLevel(_previousLevel);
+}
+
+void RunLogged(std::string_view what, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::Error(std::string(what) + " failed: " + e.what());
+  } catch (...) {
+    Log::Error(std::string(what) + " failed with an unknown exception");
+  }
 }
 
 }  // namespace platform

@@ -43,4 +43,8 @@ class LogCapture {
   LogLevel _previousLevel;
 };
 
+// Runs fn; an exception it throws is logged as "<what> failed: ..." and goes no further, so
+// one failing call ends only itself.
+void RunLogged(std::string_view what, const std::function<void()>& fn);
+
 }  // namespace platform

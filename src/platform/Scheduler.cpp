@@ -1,7 +1,6 @@
 #include "platform/Scheduler.h"
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 
 #include "platform/Log.h"
@@ -12,14 +11,8 @@ namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
 // A failing call ends only itself: the frame and the calls after it go on.
-void RunGuarded(std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Error(std::string("scheduled call failed: ") + e.what());
-  } catch (...) {
-    Log::Error("scheduled call failed with an unknown exception");
-  }
+void RunGuarded(const std::function<void()>& fn) {
+  RunLogged("scheduled call", fn);
 }
 }  // namespace
 

@@ -1,5 +1,3 @@
-#include "platform/Inbox.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Inbox.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 
