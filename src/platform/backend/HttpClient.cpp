@@ -64,6 +64,10 @@ HttpResult HttpClient::Perform(const HttpCall& call, const std::atomic<bool>* ca
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  // libcurl verifies the peer and its name by default; said again so no build can drift.
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!call.caBundleFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, call.caBundleFile.c_str());
   if (cancel) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);

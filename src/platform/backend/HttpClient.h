@@ -24,6 +24,9 @@ struct HttpCall {
   double timeoutSeconds = 10;
   double connectTimeoutSeconds = 5;
   std::size_t maxReplyBytes = 1 << 20;
+  // PEM file of the authorities an https server's certificate must chain to; empty: the
+  // system's CA bundle. Verification itself is never turned off.
+  std::string caBundleFile;
 };
 
 struct HttpResult {
