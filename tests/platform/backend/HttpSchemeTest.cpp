@@ -128,8 +128,8 @@ TEST_F(HttpSchemeTest, HttpsVerifiesTheServersCertificate) {
   EXPECT_EQ(trusted.body, "pong");
 
   // The right authority but another name than the certificate's.
-  HttpResult wrongName =
-      Get("https://localhost:" + std::to_string(tls->port()) + "/ping", (dir / "cert.pem").string());
+  HttpResult wrongName = Get("https://localhost:" + std::to_string(tls->port()) + "/ping",
+                             (dir / "cert.pem").string());
   EXPECT_FALSE(wrongName.Answered());
 
   EXPECT_FALSE(Get(At(*tls, "http")).Answered()) << "a TLS port does not speak plain HTTP";
