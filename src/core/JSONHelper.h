@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -194,6 +195,15 @@ T DeSerializeJSON(std::string_view text) {
   T record{};
   detail::Reader reader;
   reader.ReadRecord(record, detail::Parse(text));
+  return record;
+}
+
+// The same into a record made on the heap, for records that can be neither copied nor moved.
+template <platform::Record T>
+std::shared_ptr<T> DeSerializeJSONShared(std::string_view text) {
+  auto record = std::make_shared<T>();
+  detail::Reader reader;
+  reader.ReadRecord(*record, detail::Parse(text));
   return record;
 }
 
