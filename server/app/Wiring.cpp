@@ -3,15 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "server/backend/Install.h"
 #include "server/net/DevTickets.h"
 #include "server/net/ServiceContext.h"
-
-#ifdef VELMORA_HAVE_BACKEND
-#include "server/backend/Install.h"
-#endif
-#ifdef VELMORA_HAVE_ROOMS
-#include "server/rooms/RoomService.h"
-#endif
+#include "server/push/Install.h"
+#include "server/rooms/Install.h"
 
 namespace server::app {
 
@@ -32,41 +28,25 @@ class EitherVerifier : public SessionVerifier {
 }  // namespace
 
 struct Wiring::Services {
-  std::shared_ptr<SessionVerifier> verifier;
   std::shared_ptr<net::DevTickets> devTickets;
-#ifdef VELMORA_HAVE_ROOMS
-  std::unique_ptr<rooms::RoomService> rooms;
-#endif
+  std::shared_ptr<rooms::RoomService> rooms;
 };
 
 Wiring::Wiring(const ServerOptions& options)
     : _options(options), _services(std::make_unique<Services>()) {
   ServiceContext context{_router, _options.store, nullptr, _options.backendConfig};
-#ifdef VELMORA_HAVE_BACKEND
-  // The backend adds its HTTP routes and the push endpoint, and installs the ticket verifier.
-  backend::Install(context);
-#endif
-  _services->verifier = context.verifier;
+  // The backend installs the ticket verifier that the rooms check.
+  push::Install(context, backend::Install(context));
   if (_options.devTickets) {
     platform::Log::Warning(
         "velmora-server: --dev-tickets is on: anyone can get a ticket for any player");
     _services->devTickets = std::make_shared<net::DevTickets>();
     _services->devTickets->Register(_router);
-    _services->verifier =
-        _services->verifier
-            ? std::make_shared<EitherVerifier>(_services->verifier, _services->devTickets)
-            : std::shared_ptr<SessionVerifier>(_services->devTickets);
+    context.verifier = std::make_shared<EitherVerifier>(context.verifier, _services->devTickets);
   }
-  if (!_services->verifier) {
-    platform::Log::Warning(
-        "velmora-server: no ticket verifier: room and push connections are refused");
-  }
-#ifdef VELMORA_HAVE_ROOMS
   rooms::RoomConfig roomConfig;
   roomConfig.maxRooms = _options.maxRooms;
-  _services->rooms = std::make_unique<rooms::RoomService>(roomConfig, _services->verifier);
-  _services->rooms->Register(_router);
-#endif
+  _services->rooms = rooms::Install(context, roomConfig);
   _router.Get("/health", [](const HttpRequest&) {
     HttpResponse r;
     r.body = nlohmann::json{{"status", "ok"}}.dump();

@@ -9,7 +9,7 @@
 #include <boost/asio/ssl.hpp>
 
 #include "platform/Log.h"
-#include "server/net/Sessions.h"
+#include "server/net/HttpSession.h"
 
 namespace server::net {
 
@@ -46,6 +46,27 @@ struct Listener::Impl {
     }
   }
 
+  // Each task re-arms its own timer after it ran, so its runs never overlap.
+  void Schedule(asio::steady_timer& timer, const PeriodicTask& task) {
+    timer.expires_after(detail::Seconds(task.periodSeconds));
+    timer.async_wait([this, &timer, &task](boost::system::error_code ec) {
+      if (ec || shared->stopping) return;
+      try {
+        task.run();
+      } catch (const std::exception& e) {
+        platform::Log::Error(std::string("listener: periodic task failed: ") + e.what());
+      }
+      Schedule(timer, task);
+    });
+  }
+
+  void StartTasks() {
+    for (const PeriodicTask& task : shared->router.tasks()) {
+      timers.push_back(std::make_unique<asio::steady_timer>(asio::make_strand(io)));
+      Schedule(*timers.back(), task);
+    }
+  }
+
   void LoadTls() {
     const bool cert = !config.tlsCertificateFile.empty(), key = !config.tlsPrivateKeyFile.empty();
     if (!cert && !key) return;
@@ -67,6 +88,7 @@ struct Listener::Impl {
   tcp::acceptor acceptor;
   std::optional<asio::ssl::context> ssl;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  std::vector<std::unique_ptr<asio::steady_timer>> timers;
   std::vector<std::thread> threads;
   unsigned short port = 0;
   bool started = false, stopped = false;
@@ -99,6 +121,7 @@ void Listener::Start() {
   m.started = true;
   m.work.emplace(m.io.get_executor());
   m.Accept();
+  m.StartTasks();
   unsigned n = m.config.threads;
   if (n == 0) n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   for (unsigned i = 0; i < n; ++i) m.threads.emplace_back([&m] { m.io.run(); });

@@ -53,6 +53,11 @@ void Router::AddWebSocket(const std::string& path, WebSocketEndpoint endpoint) {
   }
 }
 
+void Router::Every(double periodSeconds, std::function<void()> task) {
+  if (!(periodSeconds > 0)) throw std::invalid_argument("a periodic task needs a period above 0");
+  _tasks.push_back({periodSeconds, std::move(task)});
+}
+
 const Router::PathRoutes* Router::Match(const std::string& path) const {
   if (auto it = _exact.find(path); it != _exact.end()) return &it->second;
   for (const auto& [prefix, routes] : _prefixes) {

@@ -1,6 +1,7 @@
 #include "server/push/PushEndpoint.h"
 
 #include "server/backend/ApiError.h"
+#include "server/backend/Install.h"
 
 namespace server::push {
 namespace {
@@ -50,16 +51,21 @@ net::WebSocketEndpoint MakePushEndpoint(backend::BackendService& backend, PushRe
   return endpoint;
 }
 
+std::size_t RegisterPush(net::Router& router, backend::BackendService& backend, PushRelay& relay,
+                         std::shared_ptr<void> keepAlive) {
+  auto routes = relay.Routes();
+  const std::size_t count = routes.size();
+  backend::AddRoutes(router, std::move(routes), keepAlive);
+  router.AddWebSocket("/push", MakePushEndpoint(backend, relay));
+  return count;
+}
+
 std::size_t RegisterAll(net::Router& router, backend::BackendService& backend, PushRelay& relay,
                         std::shared_ptr<void> keepAlive) {
   auto routes = backend.Routes();
-  for (auto& r : relay.Routes()) routes.push_back(std::move(r));
-  for (auto& r : routes) {
-    router.Add(r.method, r.path,
-               [keepAlive, h = std::move(r.handler)](const HttpRequest& req) { return h(req); });
-  }
-  router.AddWebSocket("/push", MakePushEndpoint(backend, relay));
-  return routes.size();
+  const std::size_t count = routes.size();
+  backend::AddRoutes(router, std::move(routes), keepAlive);
+  return count + RegisterPush(router, backend, relay, std::move(keepAlive));
 }
 
 }  // namespace server::push

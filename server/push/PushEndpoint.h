@@ -12,8 +12,12 @@ namespace server::push {
 // every notification for it. Anything the client sends is ignored.
 net::WebSocketEndpoint MakePushEndpoint(backend::BackendService& backend, PushRelay& relay);
 
-// Registers every backend and push route and the /push endpoint; each handler holds keepAlive
-// (what owns backend and relay) for as long as the router lives. Returns the route count.
+// Registers the relay's routes and the /push endpoint; each handler holds keepAlive (what owns
+// the relay) for as long as the router lives. Returns the route count.
+std::size_t RegisterPush(net::Router& router, backend::BackendService& backend, PushRelay& relay,
+                         std::shared_ptr<void> keepAlive = {});
+
+// Registers every backend and push route and the /push endpoint, as RegisterPush does.
 std::size_t RegisterAll(net::Router& router, backend::BackendService& backend, PushRelay& relay,
                         std::shared_ptr<void> keepAlive = {});
 

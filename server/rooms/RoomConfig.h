@@ -3,20 +3,25 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/rooms/Limits.h"
+
 namespace server::rooms {
 
-// Bounds of the room service on one node; every one is configurable.
+namespace proto = platform::rooms;
+
+// Bounds of the room service on one node; every one is configurable, and the protocol's
+// numbers (platform/rooms/Limits.h) are the defaults.
 struct RoomConfig {
   std::size_t maxRooms = 10000;
-  std::uint8_t maxPlayersPerRoom = 16;          // also what a room asking for 0 gets
-  std::size_t maxCachedEvents = 1000;           // per room; later ones are relayed but not cached
-  std::size_t maxPropertiesBytes = 16 * 1024;   // one player's table, or a room's, keys and values
-  std::size_t maxNameBytes = 64;                // room names, nick names, remote call names
-  std::int32_t maxPlayerTtlMs = 5 * 60 * 1000;  // also what -1 (forever) is held to
-  std::int32_t maxEmptyRoomTtlMs = 5 * 60 * 1000;
-  double heartbeatSeconds = 1.0;       // clients tell a dead link within 5 s from these
-  double joinAttemptsPerSecond = 0.5;  // joins by name and rejoins, per connection
-  double joinAttemptBurst = 10;
+  std::uint8_t maxPlayersPerRoom = proto::kMaxPlayersPerRoom;  // also what a room asking 0 gets
+  std::size_t maxCachedEvents = proto::kMaxCachedEvents;       // later ones relayed but not cached
+  std::size_t maxPropertiesBytes = proto::kMaxPropertiesBytes;
+  std::size_t maxNameBytes = proto::kMaxNameBytes;  // room names, nick names, remote call names
+  std::int32_t maxPlayerTtlMs = proto::kMaxPlayerTtlMs;  // also what -1 (forever) is held to
+  std::int32_t maxEmptyRoomTtlMs = proto::kMaxEmptyRoomTtlMs;
+  double heartbeatSeconds = proto::kHeartbeatSeconds;
+  double joinAttemptsPerSecond = proto::kJoinAttemptsPerSecond;  // per connection
+  double joinAttemptBurst = proto::kJoinAttemptBurst;
 };
 
 }  // namespace server::rooms

@@ -11,6 +11,8 @@ namespace server::rooms {
 
 namespace {
 
+constexpr double kExpiryPeriodSeconds = 0.05;
+
 std::string KeyOf(const std::string& version, const std::string& name) {
   return version + '\n' + name;
 }
@@ -25,7 +27,8 @@ std::optional<std::string> BearerTicket(const HttpRequest& req) {
 
 std::optional<std::string> VersionOf(const HttpRequest& req) {
   auto it = req.query.find("version");
-  if (it == req.query.end() || it->second.empty() || it->second.size() > 32) return std::nullopt;
+  if (it == req.query.end() || it->second.empty() || it->second.size() > proto::kMaxVersionBytes)
+    return std::nullopt;
   for (char c : it->second)
     if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
       return std::nullopt;
@@ -67,17 +70,9 @@ class Handler : public net::WebSocketHandler {
 }  // namespace
 
 RoomService::RoomService(RoomConfig config, std::shared_ptr<SessionVerifier> verifier)
-    : _config(config), _verifier(std::move(verifier)) {
-  _timer = std::thread([this] { TimerLoop(); });
-}
+    : _config(config), _verifier(std::move(verifier)) {}
 
 RoomService::~RoomService() {
-  {
-    std::lock_guard lock(_timerMutex);
-    _stopping = true;
-  }
-  _timerWake.notify_all();
-  _timer.join();
   std::lock_guard lock(_mutex);
   for (auto& [key, room] : _rooms) {
     std::lock_guard roomLock(room->mutex);
@@ -122,6 +117,9 @@ void RoomService::Register(net::Router& router, const std::string& path) {
     return std::make_shared<Handler>(*this, peer);
   };
   router.AddWebSocket(path, std::move(endpoint));
+  router.Every(_config.heartbeatSeconds, [this] { Beat(); });
+  // Time-to-live ends are honoured to within this period.
+  router.Every(kExpiryPeriodSeconds, [this] { Expire(); });
 }
 
 void RoomService::OnClose(const std::shared_ptr<Peer>& peer) {
@@ -208,7 +206,7 @@ void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::CreateR
     options.maxPlayers = _config.maxPlayersPerRoom;
   }
   if (!ValidName(m.name) || SizeOf(options.customProperties) > _config.maxPropertiesBytes ||
-      options.lobbyProperties.size() > 32) {
+      options.lobbyProperties.size() > proto::kMaxLobbyProperties) {
     return Reply(*peer, m.req, m.kTag, proto::ReturnCode::InvalidRequest,
                  "room name or properties too large");
   }
@@ -388,32 +386,15 @@ void RoomService::Beat() {
   for (const auto& p : peers) p->Send(bytes);
 }
 
-void RoomService::TimerLoop() {
-  const auto beatEvery = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(_config.heartbeatSeconds));
-  auto nextBeat = Clock::now() + beatEvery;
-  std::unique_lock timerLock(_timerMutex);
-  while (!_stopping) {
-    // Time-to-live ends are honoured to within this tick.
-    _timerWake.wait_for(timerLock, std::chrono::milliseconds(50));
-    if (_stopping) break;
-    timerLock.unlock();
-    const auto now = Clock::now();
-    if (now >= nextBeat) {
-      Beat();
-      nextBeat = now + beatEvery;
-    }
-    {
-      std::lock_guard lock(_mutex);
-      std::vector<std::shared_ptr<Room>> gone;
-      for (const auto& [key, room] : _rooms) {
-        std::lock_guard roomLock(room->mutex);
-        if (room->Expire(now)) gone.push_back(room);
-      }
-      for (const auto& room : gone) Drop(room);
-    }
-    timerLock.lock();
+void RoomService::Expire() {
+  const auto now = Clock::now();
+  std::lock_guard lock(_mutex);
+  std::vector<std::shared_ptr<Room>> gone;
+  for (const auto& [key, room] : _rooms) {
+    std::lock_guard roomLock(room->mutex);
+    if (room->Expire(now)) gone.push_back(room);
   }
+  for (const auto& room : gone) Drop(room);
 }
 
 }  // namespace server::rooms

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 
 #include "server/auth/SessionVerifier.h"
@@ -26,6 +23,7 @@ class RoomService {
   RoomService(const RoomService&) = delete;
   RoomService& operator=(const RoomService&) = delete;
 
+  // The endpoint, and the heartbeat and the expiry of seats and rooms on the listener's timers.
   void Register(net::Router& router, const std::string& path = "/rooms");
 
   std::size_t roomCount();
@@ -48,8 +46,8 @@ class RoomService {
   void Enter(const std::shared_ptr<Peer>& peer, const std::shared_ptr<Room>& room,
              std::uint32_t req, proto::JoinKind kind);
   void Drop(const std::shared_ptr<Room>& room);
-  void TimerLoop();
   void Beat();
+  void Expire();
 
   RoomConfig _config;
   std::shared_ptr<SessionVerifier> _verifier;
@@ -62,11 +60,6 @@ class RoomService {
 
   std::mutex _peersMutex;
   std::unordered_map<const Peer*, std::weak_ptr<Peer>> _peers;
-
-  std::mutex _timerMutex;
-  std::condition_variable _timerWake;
-  bool _stopping = false;
-  std::thread _timer;
 };
 
 }  // namespace server::rooms

@@ -12,6 +12,7 @@
 #include <thread>
 #include <variant>
 
+#include "platform/rooms/Limits.h"
 #include "platform/rooms/Messages.h"
 #include "platform/rooms/RoomTypes.h"
 
@@ -22,7 +23,7 @@ struct LinkSettings {
   double timeoutSeconds = 10.0;  // silence from the server that ends the link
   double connectTimeoutSeconds = 5.0;
   std::size_t maxQueuedBytes = 4 * 1024 * 1024;
-  std::size_t maxMessageBytes = 4 * 1024 * 1024;
+  std::size_t maxMessageBytes = kMaxServerMessageBytes;
 };
 
 struct LinkItem {

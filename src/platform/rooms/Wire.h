@@ -15,11 +15,9 @@
 #include <vector>
 
 #include "platform/Fields.h"
+#include "platform/rooms/Limits.h"
 
 namespace platform::rooms {
-
-// Bounds a decoded message may not break, whatever its length.
-inline constexpr std::size_t kMaxListItems = 1024;
 
 class WireWriter {
  public:

@@ -1,12 +1,14 @@
-#include "server/net/Sessions.h"
+#include "server/net/WsSession.h"
 
-#include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <deque>
 #include <optional>
 
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
 #include "platform/Log.h"
-#include "server/net/Target.h"
+#include "server/net/RateGate.h"
 
 namespace server::net::detail {
 
@@ -14,76 +16,6 @@ namespace {
 
 namespace asio = boost::asio;
 namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using Request = http::request<http::string_body>;
-using Clock = std::chrono::steady_clock;
-
-std::chrono::steady_clock::duration Seconds(double s) {
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
-}
-
-std::string RemoteOf(const tcp::socket& socket) {
-  boost::system::error_code ec;
-  auto ep = socket.remote_endpoint(ec);
-  return ec ? std::string("?") : ep.address().to_string();
-}
-
-// The request as routes see it; null when the target is malformed.
-std::optional<HttpRequest> ToHttpRequest(const Request& req, const std::string& remote) {
-  auto target = ParseTarget(std::string_view(req.target().data(), req.target().size()));
-  if (!target) return std::nullopt;
-  HttpRequest out;
-  out.method = std::string(req.method_string());
-  out.path = std::move(target->path);
-  out.query = std::move(target->query);
-  for (const auto& field : req) {
-    std::string name(field.name_string());
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    out.headers[name] = std::string(field.value());
-  }
-  out.body = req.body();
-  out.remoteAddress = remote;
-  return out;
-}
-
-http::response<http::string_body> ToBeast(const HttpResponse& r, unsigned version, bool keepAlive) {
-  http::response<http::string_body> res{static_cast<http::status>(r.status), version};
-  res.set(http::field::server, "velmora-server");
-  res.set(http::field::content_type, r.contentType);
-  for (const auto& [name, value] : r.headers) res.set(name, value);
-  res.keep_alive(keepAlive);
-  res.body() = r.body;
-  res.prepare_payload();
-  return res;
-}
-
-tcp::socket& SocketOf(PlainStream& s) {
-  return s.socket();
-}
-tcp::socket& SocketOf(TlsStream& s) {
-  return beast::get_lowest_layer(s).socket();
-}
-
-// Tokens refill at the sustained rate up to the burst; a message costs one.
-class RateGate {
- public:
-  RateGate(double rate, double burst)
-      : _rate(rate), _burst(std::max(1.0, burst)), _tokens(_burst) {}
-  bool Take() {
-    const auto now = Clock::now();
-    const double elapsed = std::chrono::duration<double>(now - _last).count();
-    _last = now;
-    _tokens = std::min(_burst, _tokens + elapsed * _rate);
-    if (_tokens < 1) return false;
-    _tokens -= 1;
-    return true;
-  }
-
- private:
-  double _rate, _burst, _tokens;
-  Clock::time_point _last = Clock::now();
-};
 
 template <class Stream>
 class WsSession : public WebSocketConnection,
@@ -286,123 +218,19 @@ class WsSession : public WebSocketConnection,
   std::uint64_t _id = 0;
 };
 
-template <class Stream>
-class HttpSession : public Closable, public std::enable_shared_from_this<HttpSession<Stream>> {
- public:
-  template <class... Args>
-  HttpSession(std::shared_ptr<Shared> shared, std::string remote, Args&&... args)
-      : _shared(std::move(shared)),
-        _stream(std::forward<Args>(args)...),
-        _remote(std::move(remote)) {}
-
-  ~HttpSession() override {
-    if (_id) _shared->Unregister(_id);
-  }
-
-  void Run() {
-    _id = _shared->Register(this->shared_from_this());
-    if constexpr (std::is_same_v<Stream, TlsStream>) {
-      beast::get_lowest_layer(_stream).expires_after(
-          Seconds(_shared->limits.handshakeTimeoutSeconds));
-      _stream.async_handshake(asio::ssl::stream_base::server,
-                              [self = this->shared_from_this()](beast::error_code ec) {
-                                if (!ec) self->Read();
-                              });
-    } else {
-      Read();
-    }
-  }
-
-  void Shutdown() override {
-    asio::post(_stream.get_executor(), [self = this->shared_from_this()] { self->CloseSocket(); });
-  }
-  void Abandon() override { CloseSocket(); }
-
- private:
-  void Read() {
-    const Limits& l = _shared->limits;
-    _parser.emplace();
-    _parser->header_limit(static_cast<std::uint32_t>(l.maxHttpHeaderBytes));
-    _parser->body_limit(l.maxHttpBodyBytes);
-    beast::get_lowest_layer(_stream).expires_after(Seconds(l.httpTimeoutSeconds));
-    http::async_read(
-        _stream, _buffer, *_parser,
-        [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
-  }
-
-  void OnRead(beast::error_code ec) {
-    if (ec == http::error::body_limit || ec == http::error::header_limit) {
-      return Reply(JsonError(413, "request too large"), 11, false);
-    }
-    if (ec) return CloseSocket();
-    Request req = _parser->release();
-    auto request = ToHttpRequest(req, _remote);
-    if (!request) return Reply(JsonError(400, "bad request target"), req.version(), false);
-    if (websocket::is_upgrade(req)) return Upgrade(std::move(req), std::move(*request));
-    if (_shared->stopping) return Reply(JsonError(503, "server stopping"), req.version(), false);
-    Reply(_shared->router.Handle(*request), req.version(), req.keep_alive());
-  }
-
-  void Upgrade(Request req, HttpRequest request) {
-    const WebSocketEndpoint* endpoint = _shared->router.FindWebSocket(request.path);
-    if (!endpoint) return Reply(JsonError(404, "not found"), req.version(), false);
-    if (endpoint->check) {
-      std::optional<HttpResponse> refusal;
-      try {
-        refusal = endpoint->check(request);
-      } catch (const std::exception& e) {
-        platform::Log::Error(std::string("ws: upgrade check failed: ") + e.what());
-        refusal = JsonError(500, "internal error");
-      }
-      if (refusal) return Reply(*refusal, req.version(), false);
-    }
-    if (_id) {
-      _shared->Unregister(_id);
-      _id = 0;
-    }
-    auto ws = std::make_shared<WsSession<Stream>>(_shared, std::move(_stream), _remote);
-    ws->Run(std::move(req), *endpoint, std::move(request));
-  }
-
-  void Reply(const HttpResponse& response, unsigned version, bool keepAlive) {
-    auto res =
-        std::make_shared<http::response<http::string_body>>(ToBeast(response, version, keepAlive));
-    http::async_write(
-        _stream, *res,
-        [self = this->shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
-          if (ec || !keepAlive || self->_shared->stopping) return self->CloseSocket();
-          self->Read();
-        });
-  }
-
-  void CloseSocket() {
-    beast::error_code ec;
-    SocketOf(_stream).shutdown(tcp::socket::shutdown_both, ec);
-    SocketOf(_stream).close(ec);
-  }
-
-  std::shared_ptr<Shared> _shared;
-  Stream _stream;
-  std::string _remote;
-  beast::flat_buffer _buffer;
-  std::optional<http::request_parser<http::string_body>> _parser;
-  std::uint64_t _id = 0;
-};
-
 }  // namespace
 
-void ServePlain(std::shared_ptr<Shared> shared, tcp::socket socket) {
-  std::string remote = RemoteOf(socket);
-  std::make_shared<HttpSession<PlainStream>>(std::move(shared), std::move(remote),
-                                             std::move(socket))
-      ->Run();
+template <class Stream>
+void ServeWebSocket(std::shared_ptr<Shared> shared, Stream&& stream, std::string remote,
+                    Request upgrade, const WebSocketEndpoint& endpoint, HttpRequest request) {
+  auto ws =
+      std::make_shared<WsSession<Stream>>(std::move(shared), std::move(stream), std::move(remote));
+  ws->Run(std::move(upgrade), endpoint, std::move(request));
 }
 
-void ServeTls(std::shared_ptr<Shared> shared, tcp::socket socket, asio::ssl::context& ssl) {
-  std::string remote = RemoteOf(socket);
-  std::make_shared<HttpSession<TlsStream>>(std::move(shared), std::move(remote), std::move(socket),
-                                           ssl)
-      ->Run();
-}
+template void ServeWebSocket<PlainStream>(std::shared_ptr<Shared>, PlainStream&&, std::string,
+                                          Request, const WebSocketEndpoint&, HttpRequest);
+template void ServeWebSocket<TlsStream>(std::shared_ptr<Shared>, TlsStream&&, std::string, Request,
+                                        const WebSocketEndpoint&, HttpRequest);
 
 }  // namespace server::net::detail
