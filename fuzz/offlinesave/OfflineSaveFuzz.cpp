@@ -10,13 +10,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::string error;
-  std::shared_ptr<Velmora::VelmoraGame> game = Velmora::OfflineSave::Deserialize(text, error);
-  if (!game) return 0;
-  for (const Velmora::PlayerPtr& seat : game->players()) seat->RestWildCardsInhand();
-  game->GetPlayersInWinningOrder();
-  const std::string again = Velmora::OfflineSave::Serialize(*game);
-  std::string secondError;
-  if (!Velmora::OfflineSave::Deserialize(again, secondError)) std::abort();
+  Velmora::OfflineSave::MatchResult read = Velmora::OfflineSave::Deserialize(text);
+  if (!read) return 0;
+  Velmora::VelmoraGame& game = **read;
+  for (const Velmora::PlayerPtr& seat : game.players()) seat->RestWildCardsInhand();
+  game.GetPlayersInWinningOrder();
+  const std::string again = Velmora::OfflineSave::Serialize(game);
+  if (!Velmora::OfflineSave::Deserialize(again)) std::abort();
   return 0;
 }

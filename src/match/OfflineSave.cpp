@@ -31,6 +31,10 @@ SaveStore& Store() {
   return Port<SaveStore>::Get();
 }
 
+platform::Error Failure(OfflineSave::SaveError code, std::string message) {
+  return {static_cast<int>(code), std::move(message)};
+}
+
 }  // namespace
 
 bool SaveStore::Save(const std::string& key, const std::string& value) {
@@ -56,50 +60,44 @@ std::string Serialize(const VelmoraGame& game) {
   return out;
 }
 
-std::shared_ptr<VelmoraGame> Deserialize(const std::string& text, std::string& error) {
+MatchResult Deserialize(const std::string& text) {
   SavedMatch saved;
   try {
     SaveListScope scope;
     saved = JSONHelper::DeSerializeJSON<SavedMatch>(text);
   } catch (const std::exception& e) {
-    error = std::string("unreadable: ") + e.what();
-    return nullptr;
+    return Failure(SaveError::Unreadable, std::string("unreadable: ") + e.what());
   }
   if (saved.version != kVersion) {
-    error = "version " + std::to_string(saved.version) + ", this build reads " +
-            std::to_string(kVersion);
-    return nullptr;
+    return Failure(SaveError::OtherVersion, "version " + std::to_string(saved.version) +
+                                                ", this build reads " + std::to_string(kVersion));
   }
-  if (!saved.game) {
-    error = "no match in it";
-    return nullptr;
-  }
-  if (std::string problem = saved.game->Validate(); !problem.empty()) {
-    error = "out of range: " + problem;
-    return nullptr;
+  if (!saved.game) return Failure(SaveError::Empty, "no match in it");
+  if (platform::Result<void> sound = saved.game->Validate(); !sound) {
+    return Failure(SaveError::OutOfRange, "out of range: " + sound.error().message);
   }
   return saved.game;
 }
 
-bool Write(const VelmoraGame& game) {
-  return Store().Save(kKey, Serialize(game));
+platform::Result<void> Write(const VelmoraGame& game) {
+  if (!Store().Save(kKey, Serialize(game)))
+    return Failure(SaveError::StoreFailed, "the store did not take it");
+  return platform::Ok();
 }
 
-std::shared_ptr<VelmoraGame> Read(std::string& error) {
+MatchResult Read() {
   std::optional<std::string> text = Store().KeyExists(kKey) ? Store().Load(kKey) : std::nullopt;
-  if (!text) {
-    error = "no saved match";
-    return nullptr;
-  }
-  return Deserialize(*text, error);
+  if (!text) return Failure(SaveError::Missing, "no saved match");
+  return Deserialize(*text);
 }
 
 bool Exists() {
   return Store().KeyExists(kKey);
 }
 
-bool Delete() {
-  return Store().DeleteFile();
+platform::Result<void> Delete() {
+  if (!Store().DeleteFile()) return Failure(SaveError::StoreFailed, "the store file stays");
+  return platform::Ok();
 }
 
 }  // namespace OfflineSave

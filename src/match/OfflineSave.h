@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Result.h"
+
 namespace Velmora {
 
 class VelmoraGame;
@@ -26,16 +28,27 @@ inline constexpr const char* kKey = "offlinesavedgame";
 // Raised when the saved record's shape changes; a save of another version is not read.
 inline constexpr int kVersion = 1;
 
+// Why a save can't be used or written: the code of the error an operation answers with.
+enum class SaveError {
+  Missing = 1,
+  Unreadable,
+  OtherVersion,
+  Empty,
+  OutOfRange,
+  StoreFailed,
+};
+
+using MatchResult = platform::Result<std::shared_ptr<VelmoraGame>>;
+
 // The match as the save's text.
 std::string Serialize(const VelmoraGame& game);
-// The saved match, or none with `error` saying why (absent, unreadable, another version,
-// a record out of range).
-std::shared_ptr<VelmoraGame> Deserialize(const std::string& text, std::string& error);
+// The saved match; never an empty pointer when it succeeds.
+MatchResult Deserialize(const std::string& text);
 
-bool Write(const VelmoraGame& game);
-std::shared_ptr<VelmoraGame> Read(std::string& error);
+platform::Result<void> Write(const VelmoraGame& game);
+MatchResult Read();
 bool Exists();
-bool Delete();
+platform::Result<void> Delete();
 
 }  // namespace OfflineSave
 

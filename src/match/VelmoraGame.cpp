@@ -221,54 +221,63 @@ void VelmoraGame::OnTurnSetToSkippedPlayer(int playerID) {
   Ctx::Table().OnTurnSetToSkippedPlayer(playerID);
 }
 
-std::string VelmoraGame::Validate() const {
-  if (totalPlayersCount < kMinSeats || totalPlayersCount > kMaxSeats) {
-    return Format("{0} seats (2 to 4 allowed)", totalPlayersCount);
+namespace {
+
+using Check = platform::Result<void>;
+
+// Every card sound and seen once across the whole record.
+Check CheckCards(const CardList& cards, const char* where, std::set<int>& ids) {
+  for (const CardPtr& card : cards) {
+    if (!card) return Check::Fail(Format("an empty card in {0}", where));
+    if (!IsValidRank(card->cardRank()) || !IsValidColor(card->cardColor()) ||
+        !IsValidDragSource(card->cardDragSourceType())) {
+      return Check::Fail(
+          Format("card {0} in {1} has an unknown rank, colour or source", card->uniqueID(), where));
+    }
+    if (!ids.insert(card->uniqueID()).second)
+      return Check::Fail(Format("card {0} appears twice", card->uniqueID()));
   }
-  if (static_cast<int>(_players.size()) != totalPlayersCount) {
-    return Format("{0} seat records for {1} seats", _players.size(), totalPlayersCount);
+  return platform::Ok();
+}
+
+Check CheckSeat(const Player* seat, int index, std::set<int>& ids) {
+  if (!seat) return Check::Fail(Format("seat {0} is empty", index));
+  if (seat->id() != index) return Check::Fail(Format("seat {0} carries id {1}", index, seat->id()));
+  if (!IsValidPhase(seat->currentGamePhase()))
+    return Check::Fail(Format("seat {0} has an unknown phase", index));
+  if (seat->playerType() != PlayerType::LocalPlayer && seat->playerType() != PlayerType::Opponent)
+    return Check::Fail(Format("seat {0} has an unknown player type", index));
+  if (!IsValidRank(seat->lastDroppedCardRank()) ||
+      !IsValidCellType(seat->lastDroppedDropCellType())) {
+    return Check::Fail(Format("seat {0} has an unknown last drop", index));
   }
+  for (const CardList* cards :
+       {&seat->Hand(), &seat->buildPileStackOne(), &seat->buildPileStackTwo()}) {
+    if (Check c = CheckCards(*cards, "a seat", ids); !c) return c;
+  }
+  return platform::Ok();
+}
+
+}  // namespace
+
+platform::Result<void> VelmoraGame::Validate() const {
+  if (totalPlayersCount < kMinSeats || totalPlayersCount > kMaxSeats)
+    return Check::Fail(Format("{0} seats (2 to 4 allowed)", totalPlayersCount));
+  if (static_cast<int>(_players.size()) != totalPlayersCount)
+    return Check::Fail(
+        Format("{0} seat records for {1} seats", _players.size(), totalPlayersCount));
   if (static_cast<int>(_playMode) < 0 || static_cast<int>(_playMode) > 2)
-    return "unknown play mode";
-  if (_currentPlayerIndex < -1 || _currentPlayerIndex >= totalPlayersCount) {
-    return Format("current seat {0} out of range", _currentPlayerIndex);
-  }
-  if (!deck) return "no deck";
+    return Check::Fail("unknown play mode");
+  if (_currentPlayerIndex < -1 || _currentPlayerIndex >= totalPlayersCount)
+    return Check::Fail(Format("current seat {0} out of range", _currentPlayerIndex));
+  if (!deck) return Check::Fail("no deck");
   std::set<int> ids;
-  auto checkCards = [&ids](const CardList& cards, const char* where) -> std::string {
-    for (const CardPtr& card : cards) {
-      if (!card) return Format("an empty card in {0}", where);
-      if (!IsValidRank(card->cardRank()) || !IsValidColor(card->cardColor()) ||
-          !IsValidDragSource(card->cardDragSourceType())) {
-        return Format("card {0} in {1} has an unknown rank, colour or source", card->uniqueID(),
-                      where);
-      }
-      if (!ids.insert(card->uniqueID()).second)
-        return Format("card {0} appears twice", card->uniqueID());
-    }
-    return {};
-  };
-  if (auto e = checkCards(deck->cards(), "the deck"); !e.empty()) return e;
-  if (auto e = checkCards(_discardPile, "the discard pile"); !e.empty()) return e;
+  if (Check c = CheckCards(deck->cards(), "the deck", ids); !c) return c;
+  if (Check c = CheckCards(_discardPile, "the discard pile", ids); !c) return c;
   for (int i = 0; i < totalPlayersCount; ++i) {
-    const Player* seat = _players[static_cast<std::size_t>(i)].get();
-    if (!seat) return Format("seat {0} is empty", i);
-    if (seat->id() != i) return Format("seat {0} carries id {1}", i, seat->id());
-    if (!IsValidPhase(seat->currentGamePhase())) return Format("seat {0} has an unknown phase", i);
-    if (seat->playerType() != PlayerType::LocalPlayer &&
-        seat->playerType() != PlayerType::Opponent) {
-      return Format("seat {0} has an unknown player type", i);
-    }
-    if (!IsValidRank(seat->lastDroppedCardRank()) ||
-        !IsValidCellType(seat->lastDroppedDropCellType())) {
-      return Format("seat {0} has an unknown last drop", i);
-    }
-    for (const CardList* cards :
-         {&seat->Hand(), &seat->buildPileStackOne(), &seat->buildPileStackTwo()}) {
-      if (auto e = checkCards(*cards, "a seat"); !e.empty()) return e;
-    }
+    if (Check c = CheckSeat(_players[static_cast<std::size_t>(i)].get(), i, ids); !c) return c;
   }
-  return {};
+  return platform::Ok();
 }
 
 std::string VelmoraGame::ToString() const {

@@ -12,6 +12,7 @@
 #include "match/Player.h"
 #include "platform/Cancellation.h"
 #include "platform/Event.h"
+#include "platform/Result.h"
 #include "platform/Task.h"
 
 namespace Velmora {
@@ -121,9 +122,9 @@ class VelmoraGame {
   void CancelAsyncTasks();
   void Dispose();
 
-  // A record that arrived from the save or the room: every seat, index and enum in range.
-  // Returns an empty string when it is sound, else what is wrong.
-  std::string Validate() const;
+  // A record that arrived from the save or the room: every seat, index and enum in range, no
+  // card twice. The error says what is wrong.
+  platform::Result<void> Validate() const;
 
   bool isTestingGame() const { return testingGame; }
   std::string ToString() const;

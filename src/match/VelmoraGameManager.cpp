@@ -127,18 +127,17 @@ void VelmoraGameManager::CreateOnlinePrivateGame() {
 
 void VelmoraGameManager::LoadOfflineGame() {
   if (!Game::useSaveGameFeature) return;
-  std::string error;
-  std::shared_ptr<VelmoraGame> loaded = OfflineSave::Read(error);
+  OfflineSave::MatchResult loaded = OfflineSave::Read();
   if (!loaded) {
     // Never an empty table: a save that can't be used gives way to a new match.
-    platform::Log::Warning("The saved match can't be resumed (" + error +
+    platform::Log::Warning("The saved match can't be resumed (" + loaded.error().message +
                            "); starting a new match");
     CreateOfflineGame();
     return;
   }
-  Game::totalPlayers = loaded->totalPlayers();
-  for (const PlayerPtr& seat : loaded->players()) seat->RestWildCardsInhand();
-  CreateLoadedGame(std::move(loaded));
+  Game::totalPlayers = loaded.value()->totalPlayers();
+  for (const PlayerPtr& seat : loaded.value()->players()) seat->RestWildCardsInhand();
+  CreateLoadedGame(std::move(loaded).value());
 }
 
 void VelmoraGameManager::LoadNetworkGame(std::shared_ptr<VelmoraGame> networkGame) {
@@ -186,11 +185,13 @@ void VelmoraGameManager::DestroyGameInstance() {
 
 void VelmoraGameManager::SaveOfflineGameToDisk() {
   if (!Game::useSaveGameFeature || !game || game->isOnline() || game->isGameOver()) return;
-  if (!OfflineSave::Write(*game)) platform::Log::Warning("The offline match could not be saved");
+  if (platform::Result<void> saved = OfflineSave::Write(*game); !saved)
+    platform::Log::Warning("The offline match could not be saved: " + saved.error().message);
 }
 
 void VelmoraGameManager::DeleteSaveFile() {
-  OfflineSave::Delete();
+  if (platform::Result<void> gone = OfflineSave::Delete(); !gone)
+    platform::Log::Warning("The offline save could not be deleted: " + gone.error().message);
 }
 
 void VelmoraGameManager::OnGameOver() {

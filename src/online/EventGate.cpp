@@ -64,7 +64,7 @@ Result<void> CheckPlayer(const PlayerPtr& player, const VelmoraGame& match) {
 Result<void> CheckGame(const GamePtr& game) {
   if (!game) return Refuse("the match is missing");
   if (!IsOnlineMode(game->playMode())) return Refuse("the match is not an online one");
-  if (std::string problem = game->Validate(); !problem.empty()) return Refuse(problem);
+  if (Result<void> sound = game->Validate(); !sound) return Refuse(sound.error().message);
   return Ok();
 }
 

@@ -9,6 +9,12 @@ namespace {
 
 class MatchFlow : public MatchFixture {};
 
+// What Validate finds wrong, or nothing.
+std::string ProblemOf(const VelmoraGame& game) {
+  platform::Result<void> sound = game.Validate();
+  return sound ? "" : sound.error().message;
+}
+
 CardList Hand(std::initializer_list<CardRank> ranks) {
   CardList cards;
   for (CardRank r : ranks) cards.push_back(MakeCard(r));
@@ -139,16 +145,16 @@ TEST_F(MatchFlow, TestingDealCraftsSeatZerosHand) {
 
 TEST_F(MatchFlow, BadRecordsAreNamedNotTrusted) {
   VelmoraGame& game = StartOffline(3);
-  EXPECT_EQ(game.Validate(), "");
+  EXPECT_EQ(ProblemOf(game), "");
   PlayerAccess::SetCurrentIndex(game, 5);
-  EXPECT_NE(game.Validate().find("current seat 5"), std::string::npos);
+  EXPECT_NE(ProblemOf(game).find("current seat 5"), std::string::npos);
   EXPECT_EQ(game.currentPlayer(), nullptr);
   PlayerAccess::SetCurrentIndex(game, 0);
   PlayerAccess::SetPhase(*game.players()[1], static_cast<GamePhases>(11));
-  EXPECT_NE(game.Validate().find("unknown phase"), std::string::npos);
+  EXPECT_NE(ProblemOf(game).find("unknown phase"), std::string::npos);
   PlayerAccess::SetPhase(*game.players()[1], GamePhases::TwoSetsOfThree);
   PlayerAccess::hand(*game.players()[2]).push_back(game.players()[1]->Hand().front());
-  EXPECT_NE(game.Validate().find("twice"), std::string::npos);
+  EXPECT_NE(ProblemOf(game).find("twice"), std::string::npos);
 }
 
 TEST_F(MatchFlow, TheManagerStartsTheMatchHalfASecondAfterItStarts) {

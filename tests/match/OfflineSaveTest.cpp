@@ -68,7 +68,7 @@ TEST_F(OfflineSaveTest, ARestoredMatchGivesTheSavedSeatItsTurnAgain) {
   EXPECT_FALSE(game->players()[0]->lastMove());
   EXPECT_EQ(game->players()[0]->buildPileStackOne().size(), 1u);
   EXPECT_EQ(game->players()[2]->betAmount(), 0);
-  EXPECT_EQ(game->Validate(), "");
+  EXPECT_TRUE(game->Validate().ok());
 
   Advance(1.49);
   EXPECT_EQ(computer.turns, 0);
@@ -89,18 +89,24 @@ TEST_F(OfflineSaveTest, ASaveThatCannotBeUsedStartsANewMatch) {
   struct Case {
     const char* name;
     std::optional<std::string> text;
+    OfflineSave::SaveError why;
   };
+  using E = OfflineSave::SaveError;
   const Case cases[] = {
-      {"missing", std::nullopt},
-      {"corrupt", "this is no match"},
-      {"half-written", good.substr(0, good.size() / 2)},
-      {"another version", otherVersion},
-      {"an index out of range", outOfRange},
+      {"missing", std::nullopt, E::Missing},
+      {"corrupt", "this is no match", E::Unreadable},
+      {"half-written", good.substr(0, good.size() / 2), E::Unreadable},
+      {"another version", otherVersion, E::OtherVersion},
+      {"no match in it", "{\"version\":1}", E::Empty},
+      {"an index out of range", outOfRange, E::OutOfRange},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     saves.entries.clear();
     if (c.text) saves.entries[OfflineSave::kKey] = *c.text;
+    OfflineSave::MatchResult read = OfflineSave::Read();
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().code, static_cast<int>(c.why));
     platform::LogCapture log;
     Game::totalPlayers = 3;
     Resume();
@@ -132,11 +138,10 @@ TEST_F(OfflineSaveTest, RoundTripsThroughTheObjectStoreFile) {
   ScopedPort<SaveStore> port(disk);
   VelmoraGame& game = StartOffline(2);
   ASSERT_TRUE(OfflineSave::Write(game));
-  std::string error;
-  auto loaded = OfflineSave::Read(error);
-  ASSERT_TRUE(loaded) << error;
-  EXPECT_EQ(loaded->remainingCardsInDeck(), game.remainingCardsInDeck());
-  EXPECT_EQ(loaded->deck->nextUniqueID(), 108) << "the deck's id counter is kept";
+  OfflineSave::MatchResult loaded = OfflineSave::Read();
+  ASSERT_TRUE(loaded) << loaded.error().message;
+  EXPECT_EQ(loaded.value()->remainingCardsInDeck(), game.remainingCardsInDeck());
+  EXPECT_EQ(loaded.value()->deck->nextUniqueID(), 108) << "the deck's id counter is kept";
   EXPECT_TRUE(OfflineSave::Delete());
   EXPECT_FALSE(OfflineSave::Exists());
   platform::storage::SetDataFolder("");
