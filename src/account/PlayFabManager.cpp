@@ -1,0 +1,171 @@
+#include "account/PlayFabManager.h"
+
+#include "account/PlayFabManagerCalls.h"
+#include "account/PlayerProfile.h"
+#include "core/Game.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/backend/DeviceId.h"
+#include "platform/scene/Singleton.h"
+#include "ui/DialogBox.h"
+
+using platform::Result;
+
+void PlayFabManager::Awake() {
+  if (!platform::ClaimSingleton(instance, this)) return;
+  _owner = true;
+  if (!deviceIdentity) deviceIdentity = [] { return platform::DeviceId(); };
+  account::BackendStatus::Hooks hooks;
+  hooks.announceLost = [] {
+    DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::CONNECTFAILED));
+  };
+  hooks.back = [this] { FlushPendingWrites(); };
+  hooks.retry = [this] { FlushPendingWrites(); };
+  _status = std::make_unique<account::BackendStatus>(std::move(hooks));
+  MakeQueues();
+  _client = std::make_unique<platform::BackendClient>(serverAddress, callSeconds);
+  PlayerProfile::InstallHooks();
+}
+
+void PlayFabManager::OnEnable() {
+  _ownLoginListener = onLoginEvent.Subscribe(
+      [this](bool success, LoginType type, bool newAccount, const std::optional<platform::Error>&) {
+        OnLoginEvent(success, type, newAccount);
+      });
+}
+
+void PlayFabManager::OnDisable() {
+  _ownLoginListener.Reset();
+}
+
+void PlayFabManager::Start() {
+  if (_client) platform::Log::Info("backend: " + _client->baseUrl());
+}
+
+void PlayFabManager::Update() {
+  // Writes parked while the internet was gone go once it is back; an unreachable service has
+  // its own retry.
+  double now = platform::CurrentClock().unscaledTime();
+  if (now < _nextParkedCheck || !_status || !_status->reachable()) return;
+  _nextParkedCheck = now + kParkedCheckSeconds;
+  if (parkedWriteCount() > 0 && CanSendWrites()) FlushPendingWrites();
+}
+
+void PlayFabManager::OnApplicationFocus(bool focused) {
+  if (_loggedInToCurrentSession) ExecCC_OnSetOnlineStatus(focused);
+}
+
+void PlayFabManager::OnDestroy() {
+  if (!_owner) return;
+  PlayerProfile::RemoveHooks();
+  // The client goes first, so that no answer reaches the queues it leaves behind.
+  _client.reset();
+}
+
+const std::string& PlayFabManager::backendAddress() const {
+  static const std::string none;
+  return _client ? _client->baseUrl() : none;
+}
+
+const std::string& PlayFabManager::sessionTicket() const {
+  static const std::string none;
+  return _client ? _client->ticket() : none;
+}
+
+bool PlayFabManager::Online() const {
+  return Game::isConnectedToInternet() && _loggedInToCurrentSession && _client;
+}
+
+bool PlayFabManager::CanSendWrites() const {
+  return Online() && _status->reachable();
+}
+
+void PlayFabManager::Note(const platform::Error* error) {
+  if (!_status) return;
+  if (error && account::Unreachable(*error)) {
+    _status->Lost();
+  } else {
+    _status->Reached();
+  }
+}
+
+void PlayFabManager::LogEvent(GameEvents event, const EventBody& body) {
+  // The analytics hook sends nothing.
+  (void)event;
+  (void)body;
+}
+
+void PlayFabManager::MakeQueues() {
+  auto canSend = [this] { return CanSendWrites(); };
+  using Write = account::UpdateUserData;
+  using Done = account::WriteQueue::Done;
+  _userData = std::make_unique<account::WriteQueue>(
+      [this](const Write& w, Done done) {
+        _client->UpdateUserData(
+            w.key, w.value, !w.isPrivate,
+            Answer<platform::BackendClient::Done>(
+                "UpdateUserData", [done](auto r) { done(account::Void(r)); }));
+      },
+      canSend);
+  _statistics = std::make_unique<account::WriteQueue>(
+      [this](const Write& w, Done done) {
+        _client->UpdateStatistics(
+            {{w.key, std::stoll(w.value)}},
+            Answer<platform::BackendClient::Done>(nullptr,
+                                                  [done](auto r) { done(account::Void(r)); }));
+      },
+      canSend);
+  _profile = std::make_unique<account::WriteQueue>(
+      [this](const Write& w, Done done) {
+        if (w.key == "displayName") {
+          std::string name = w.value;
+          _client->UpdateDisplayName(name, Answer<std::string>("UpdateUserTitleDisplayName",
+                                                               [done, name](Result<std::string> r) {
+                                                                 if (r) PlayerProfile::playerName(name);
+                                                                 done(r ? platform::Ok()
+                                                                        : Result<void>(r.error()));
+                                                               }));
+        } else {
+          _client->UpdateAvatarUrl(
+              w.value, Answer<platform::BackendClient::Done>(
+                           nullptr, [done](auto r) { done(account::Void(r)); }));
+        }
+      },
+      canSend);
+  _coins = std::make_unique<account::CoinLedger>(
+      [this](const account::CoinChange& c, account::CoinLedger::Done done) {
+        auto answer = Answer<platform::CurrencyBalance>(nullptr, std::move(done));
+        if (c.amount > 0) {
+          _client->AddCurrency(Game::CURRENCY_COINS, c.amount, c.requestKey, std::move(answer));
+        } else {
+          _client->SubtractCurrency(Game::CURRENCY_COINS, -c.amount, c.requestKey,
+                                    std::move(answer));
+        }
+      },
+      canSend);
+}
+
+void PlayFabManager::FlushPendingWrites() {
+  if (!_client || !_client->HasSession() || !Game::isConnectedToInternet()) return;
+  _userData->Flush();
+  _statistics->Flush();
+  _profile->Flush();
+  _coins->Flush();
+}
+
+std::size_t PlayFabManager::pendingWriteCount() const {
+  if (!_userData) return 0;
+  return _userData->PendingCount() + _statistics->PendingCount() + _profile->PendingCount() +
+         _coins->PendingCount();
+}
+
+std::size_t PlayFabManager::parkedWriteCount() const {
+  if (!_userData) return 0;
+  return _userData->ParkedCount() + _statistics->ParkedCount() + _profile->ParkedCount() +
+         (_coins->Busy() ? 0 : _coins->PendingCount());
+}
+
+void PlayFabManager::ChangeVirtualCurrency(int amount) {
+  if (!_loggedInToCurrentSession || !_coins) return;
+  _coins->Add(amount);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/backend/BackendService.h"
+#include "server/net/Listener.h"
+#include "server/net/Router.h"
+#include "server/store/TestStores.h"
+
+namespace account::testing {
+
+// A real velmora backend on a loopback port over a fresh store, which a test may stop and start
+// again on the same port (the store and its sessions survive), and whose answers it may lose
+// after the work is done, as a network that drops replies would.
+class TestBackend {
+ public:
+  explicit TestBackend(server::testing::StoreKind kind,
+                       server::backend::BackendConfig config = Config())
+      : _store(kind), _config(std::move(config)) {
+    if (!_store.Available()) return;
+    _service = std::make_unique<server::backend::BackendService>(*_store.store, _config);
+    Start();
+  }
+  ~TestBackend() { Stop(); }
+
+  static server::backend::BackendConfig Config() {
+    auto c = server::backend::BackendConfig::Defaults();
+    c.titleId = "velmora";
+    c.titleData = {{"photongameversion", "4"},
+                   {"admobpriority", "1"},
+                   {"shareurlarray",
+                    R"([{"androidshareurl":"https://get.example/a","iosshareurl":"https://get.example/i","message":"Get it"}])"},
+                   {"gameredirectconfigarray", R"([{"android":{"suspended":false}}])"}};
+    c.news = {{"Big news", "Body text", 1700000000}};
+    return c;
+  }
+
+  bool Available() const { return _store.Available(); }
+  const server::testing::TestStore& store() const { return _store; }
+  server::backend::BackendService& service() { return *_service; }
+  std::string address() const { return "http://127.0.0.1:" + std::to_string(_port); }
+
+  void Start() {
+    _router = std::make_unique<server::net::Router>();
+    for (auto& route : _service->Routes()) {
+      _router->Add(route.method, route.path,
+                   [this, path = route.path, h = std::move(route.handler)](
+                       const server::HttpRequest& request) {
+                     Count(path);
+                     server::HttpResponse response = h(request);
+                     if (loseAnswers.load() && path != "/backend/login") {
+                       return server::HttpResponse{503, "application/json", R"({"error":"lost"})",
+                                                   {}};
+                     }
+                     return response;
+                   });
+    }
+    server::net::ListenerConfig config;
+    config.port = _port;
+    config.threads = 2;
+    _listener = std::make_unique<server::net::Listener>(config, *_router);
+    _listener->Start();
+    _port = _listener->port();
+  }
+  void Stop() {
+    if (_listener) _listener->Stop();
+    _listener.reset();
+  }
+
+  // How many requests reached a route (whatever their answer).
+  int Calls(const std::string& path) {
+    std::lock_guard lock(_mutex);
+    return _calls[path];
+  }
+
+  std::atomic<bool> loseAnswers{false};
+
+ private:
+  void Count(const std::string& path) {
+    std::lock_guard lock(_mutex);
+    ++_calls[path];
+  }
+
+  server::testing::TestStore _store;
+  server::backend::BackendConfig _config;
+  std::unique_ptr<server::backend::BackendService> _service;
+  std::unique_ptr<server::net::Router> _router;
+  std::unique_ptr<server::net::Listener> _listener;
+  unsigned short _port = 0;
+  std::mutex _mutex;
+  std::map<std::string, int> _calls;
+};
+
+}  // namespace account::testing
