@@ -84,6 +84,7 @@ BackendConfig BackendConfig::FromJson(const std::string& text) {
       Read(cur, "code", c.currencyCode);
       Read(cur, "maxBalance", c.maxBalance);
       Read(cur, "maxChange", c.maxCurrencyChange);
+      Read(cur, "initialBalance", c.initialBalance);
     }
     Read(j, "maxValueBytes", c.maxValueBytes);
     Read(j, "sessionSeconds", c.sessionSeconds);
@@ -101,6 +102,9 @@ BackendConfig BackendConfig::FromJson(const std::string& text) {
   }
   if (c.maxBalance <= 0 || c.maxCurrencyChange <= 0 || c.sessionSeconds <= 0) {
     throw std::runtime_error("config: currency limits and session length must be positive");
+  }
+  if (c.initialBalance < 0 || c.initialBalance > c.maxBalance) {
+    throw std::runtime_error("config: currency initialBalance must be between 0 and maxBalance");
   }
   return c;
 }

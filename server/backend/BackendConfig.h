@@ -32,6 +32,7 @@ struct BackendConfig {
   std::string currencyCode = "CN";
   std::int64_t maxBalance = 2'000'000'000;  // fits the client's 32-bit balance
   std::int64_t maxCurrencyChange = 10'000'000;
+  std::int64_t initialBalance = 0;  // what a new account starts with
   std::size_t maxValueBytes = 10'000;
   std::int64_t sessionSeconds = 24 * 3600;
   std::int64_t presenceSeconds = 15 * 60;  // an "online" flag older than this expires

@@ -107,6 +107,11 @@ json BackendService::Login(const json& body) {
   if (!account)
     throw ApiError(404, ErrorCode::AccountNotFound,
                    "no account for this id; log in with createAccount");
+  if (account->newlyCreated && _config.initialBalance > 0) {
+    // The key makes the starting coins a one-time gift even if this request is replayed.
+    _store.ChangeCurrency(account->playerId, _config.currencyCode, _config.initialBalance,
+                          _config.maxBalance, "initial-balance", now);
+  }
 
   static std::atomic<std::int64_t> lastSweep{0};
   std::int64_t last = lastSweep.load();

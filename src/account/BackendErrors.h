@@ -5,18 +5,23 @@
 #include "platform/Result.h"
 #include "platform/backend/BackendTypes.h"
 
-// How the account layer reads a backend answer: a Result, with the server's code as the
-// error's code and kConnectionError when the service could not be reached.
+// How the account layer reads a backend error: the server's code, or kConnectionError when the
+// service could not be reached.
 namespace account {
 
 inline constexpr int kConnectionError = platform::BackendError::kConnectionError;
 inline constexpr int kNotAuthenticated = 1002;
 inline constexpr int kInsufficientFunds = 1006;
 
+// A backend answer as a plain Result, for the parts that need only the code and message.
 template <class T>
-platform::Result<T> ToResult(platform::BackendResult<T> r) {
-  if (r.Ok()) return std::move(*r.value);
-  return platform::Error{r.error.code, r.error.message};
+platform::Result<T> Plain(platform::BackendResult<T> r) {
+  if (r) return std::move(r).value();
+  return platform::Error(r.error());
+}
+inline platform::Result<void> Plain(const platform::BackendResult<void>& r) {
+  if (r) return platform::Ok();
+  return platform::Error(r.error());
 }
 
 // The service did not answer (down, unreachable, too slow, or failing inside).

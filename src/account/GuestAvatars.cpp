@@ -17,10 +17,10 @@ struct Palette {
   unsigned background, figure, hair;
 };
 // Eight looks; skins with more avatars repeat them.
-constexpr Palette kPalettes[] = {
-    {0x2f7de1, 0xf2d3b3, 0x3b2a20}, {0xd93a3a, 0xe8bf9a, 0x1d1d1d}, {0x2fa84f, 0xc98e66, 0x5a3a22},
-    {0xf2b632, 0xf5dcc4, 0xb5651d}, {0x8e44ad, 0x8d5a3b, 0x101010}, {0x16a3a3, 0xe0b48e, 0xd9c27a},
-    {0xe67e22, 0xf0cfae, 0x6b4226}, {0x34495e, 0xb07a55, 0x2c1b10}};
+constexpr Palette kPalettes[] = {{0x2f7de1, 0xf2d3b3, 0x3b2a20}, {0xd93a3a, 0xe8bf9a, 0x1d1d1d},
+                                 {0x2fa84f, 0xc98e66, 0x5a3a22}, {0xf2b632, 0xf5dcc4, 0xb5651d},
+                                 {0x8e44ad, 0x8d5a3b, 0x101010}, {0x16a3a3, 0xe0b48e, 0xd9c27a},
+                                 {0xe67e22, 0xf0cfae, 0x6b4226}, {0x34495e, 0xb07a55, 0x2c1b10}};
 
 std::uint32_t Pack(platform::Color c) {
   auto ch = [](float v) {
@@ -74,7 +74,8 @@ Art& Current() {
   std::vector<std::string> names = data ? data->guestAvatars() : std::vector<std::string>{};
   if (!art.atlas || names != art.names) {
     art.atlas = std::make_unique<platform::SpriteAtlas>();
-    for (std::size_t i = 0; i < names.size(); ++i) art.atlas->Add(names[i], Draw(static_cast<int>(i)));
+    for (std::size_t i = 0; i < names.size(); ++i)
+      art.atlas->Add(names[i], Draw(static_cast<int>(i)));
     art.atlas->Build();
     art.names = std::move(names);
   }

@@ -9,16 +9,14 @@
 #include "platform/scene/Singleton.h"
 #include "ui/DialogBox.h"
 
-using platform::Result;
+using platform::BackendResult;
 
 void PlayFabManager::Awake() {
   if (!platform::ClaimSingleton(instance, this)) return;
   _owner = true;
   if (!deviceIdentity) deviceIdentity = [] { return platform::DeviceId(); };
   account::BackendStatus::Hooks hooks;
-  hooks.announceLost = [] {
-    DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::CONNECTFAILED));
-  };
+  hooks.announceLost = [] { DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::CONNECTFAILED)); };
   hooks.back = [this] { FlushPendingWrites(); };
   hooks.retry = [this] { FlushPendingWrites(); };
   _status = std::make_unique<account::BackendStatus>(std::move(hooks));
@@ -103,38 +101,37 @@ void PlayFabManager::MakeQueues() {
       [this](const Write& w, Done done) {
         _client->UpdateUserData(
             w.key, w.value, !w.isPrivate,
-            Answer<platform::BackendClient::Done>(
-                "UpdateUserData", [done](auto r) { done(account::Void(r)); }));
+            Answer<void>("UpdateUserData", [done](auto r) { done(account::Plain(r)); }));
       },
       canSend);
   _statistics = std::make_unique<account::WriteQueue>(
       [this](const Write& w, Done done) {
         _client->UpdateStatistics(
             {{w.key, std::stoll(w.value)}},
-            Answer<platform::BackendClient::Done>(nullptr,
-                                                  [done](auto r) { done(account::Void(r)); }));
+            Answer<void>(nullptr, [done](auto r) { done(account::Plain(r)); }));
       },
       canSend);
   _profile = std::make_unique<account::WriteQueue>(
       [this](const Write& w, Done done) {
         if (w.key == "displayName") {
           std::string name = w.value;
-          _client->UpdateDisplayName(name, Answer<std::string>("UpdateUserTitleDisplayName",
-                                                               [done, name](Result<std::string> r) {
-                                                                 if (r) PlayerProfile::playerName(name);
-                                                                 done(r ? platform::Ok()
-                                                                        : Result<void>(r.error()));
-                                                               }));
+          _client->UpdateDisplayName(
+              name,
+              Answer<std::string>(
+                  "UpdateUserTitleDisplayName", [done, name](BackendResult<std::string> r) {
+                    if (r) PlayerProfile::playerName(name);
+                    done(r ? platform::Ok() : platform::Result<void>(platform::Error(r.error())));
+                  }));
         } else {
           _client->UpdateAvatarUrl(
-              w.value, Answer<platform::BackendClient::Done>(
-                           nullptr, [done](auto r) { done(account::Void(r)); }));
+              w.value, Answer<void>(nullptr, [done](auto r) { done(account::Plain(r)); }));
         }
       },
       canSend);
   _coins = std::make_unique<account::CoinLedger>(
       [this](const account::CoinChange& c, account::CoinLedger::Done done) {
-        auto answer = Answer<platform::CurrencyBalance>(nullptr, std::move(done));
+        auto answer = Answer<platform::CurrencyBalance>(
+            nullptr, [done](auto r) { done(account::Plain(std::move(r))); });
         if (c.amount > 0) {
           _client->AddCurrency(Game::CURRENCY_COINS, c.amount, c.requestKey, std::move(answer));
         } else {

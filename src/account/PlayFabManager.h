@@ -28,8 +28,7 @@
 // with idempotency keys), so a server that is down loses nothing the game has written.
 class PlayFabManager : public platform::Component {
  public:
-  using LoginComplete =
-      platform::Event<bool, LoginType, bool, std::optional<platform::Error>>;
+  using LoginComplete = platform::Event<bool, LoginType, bool, std::optional<platform::Error>>;
   using PlayfabSetupComplete = platform::Event<bool>;
   using SpriteCallback = std::function<void(const platform::Sprite*)>;
 
@@ -79,7 +78,8 @@ class PlayFabManager : public platform::Component {
                             std::function<void(bool, platform::AccountInfo)> callback);
 
   void SubmitStatistic(const std::string& statisticName, int value);
-  void GetPlayerStatistic(const std::string& statisticName, std::function<void(bool, int)> callback);
+  void GetPlayerStatistic(const std::string& statisticName,
+                          std::function<void(bool, int)> callback);
   using LeaderboardCallback = std::function<void(bool, std::vector<platform::LeaderboardEntry>)>;
   void GetTopPlayersLeaderboard(const std::string& name, int maxResultsCount,
                                 LeaderboardCallback callback);
@@ -143,7 +143,7 @@ class PlayFabManager : public platform::Component {
   // answer on as a Result.
   template <class T>
   platform::BackendClient::Callback<T> Answer(const char* operation,
-                                              std::function<void(platform::Result<T>)> done);
+                                              std::function<void(platform::BackendResult<T>)> done);
   void Note(const platform::Error* error);
   void MakeQueues();
   void RefreshFriendCache(const std::vector<platform::FriendInfo>& friends);

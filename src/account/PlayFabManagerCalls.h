@@ -7,11 +7,10 @@
 
 template <class T>
 platform::BackendClient::Callback<T> PlayFabManager::Answer(
-    const char* operation, std::function<void(platform::Result<T>)> done) {
+    const char* operation, std::function<void(platform::BackendResult<T>)> done) {
   // The client belongs to this manager and drops its answers when it goes, so `this` is alive
   // whenever this runs.
-  return [this, operation, done = std::move(done)](platform::BackendResult<T> answer) {
-    platform::Result<T> result = account::ToResult(std::move(answer));
+  return [this, operation, done = std::move(done)](platform::BackendResult<T> result) {
     Note(result ? nullptr : &result.error());
     if (!result && operation) {
       LogEvent(GameEvents::GameError,
@@ -20,13 +19,3 @@ platform::BackendClient::Callback<T> PlayFabManager::Answer(
     if (done) done(std::move(result));
   };
 }
-
-namespace account {
-
-// The answer of a call that gives nothing but success, as a Result<void>.
-inline platform::Result<void> Void(const platform::Result<platform::BackendClient::Done>& r) {
-  if (r) return platform::Ok();
-  return r.error();
-}
-
-}  // namespace account

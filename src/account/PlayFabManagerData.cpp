@@ -1,15 +1,14 @@
 #include "account/PlayFabManagerCalls.h"
 #include "account/PlayerProfile.h"
 
-using platform::Result;
+using platform::BackendResult;
 
 void PlayFabManager::UpdateUserData(const std::string& key, const std::string& value,
                                     bool isPrivateUserData) {
   // Without a login there is no account to write to. Without internet the write waits: the
   // next connection sends it.
   if (!_loggedInToCurrentSession || !_userData) return;
-  _userData->Put(account::UpdateUserData{key, value,
-                                         isPrivateUserData});
+  _userData->Put(account::UpdateUserData{key, value, isPrivateUserData});
 }
 
 void PlayFabManager::GetLocalPlayerTitleData(
@@ -26,33 +25,33 @@ void PlayFabManager::GetLocalPlayerTitleData(
 void PlayFabManager::GetPlayerTitleData(const std::string& playfabId, const std::string& key,
                                         std::function<void(bool, std::string)> callback) {
   if (!Online()) return;
-  _client->GetUserData(playfabId, {key},
-                       Answer<platform::UserDataMap>(
-                           "GetPlayerTitleData", [key, callback](Result<platform::UserDataMap> r) {
-                             if (!callback) return;
-                             if (r) {
-                               if (auto it = r->find(key); it != r->end()) {
-                                 return callback(true, it->second.value);
-                               }
-                             }
-                             callback(false, "");
-                           }));
+  _client->GetUserData(
+      playfabId, {key},
+      Answer<platform::UserDataMap>("GetPlayerTitleData",
+                                    [key, callback](BackendResult<platform::UserDataMap> r) {
+                                      if (!callback) return;
+                                      if (r) {
+                                        if (auto it = r->find(key); it != r->end()) {
+                                          return callback(true, it->second.value);
+                                        }
+                                      }
+                                      callback(false, "");
+                                    }));
 }
 
 void PlayFabManager::GetPlayerAccountInfo(
     const std::string& playfabId, std::function<void(bool, platform::AccountInfo)> callback) {
   if (!Online()) return;
-  _client->GetAccountInfo(playfabId, Answer<platform::AccountInfo>(
-                                         "GetPlayerAccountInfo",
-                                         [callback](Result<platform::AccountInfo> r) {
-                                           if (callback) callback(r.ok(), r.value_or({}));
-                                         }));
+  _client->GetAccountInfo(
+      playfabId, Answer<platform::AccountInfo>("GetPlayerAccountInfo",
+                                               [callback](BackendResult<platform::AccountInfo> r) {
+                                                 if (callback) callback(r.ok(), r.value_or({}));
+                                               }));
 }
 
 void PlayFabManager::SubmitStatistic(const std::string& statisticName, int value) {
   if (!_loggedInToCurrentSession || !_statistics) return;
-  _statistics->Put(account::UpdateUserData{statisticName,
-                                           std::to_string(value), true});
+  _statistics->Put(account::UpdateUserData{statisticName, std::to_string(value), true});
 }
 
 void PlayFabManager::GetPlayerStatistic(const std::string& statisticName,
@@ -61,7 +60,7 @@ void PlayFabManager::GetPlayerStatistic(const std::string& statisticName,
   _client->GetStatistics(
       {statisticName},
       Answer<std::vector<platform::StatisticValue>>(
-          "GetPlayerStatistic", [callback](Result<std::vector<platform::StatisticValue>> r) {
+          "GetPlayerStatistic", [callback](BackendResult<std::vector<platform::StatisticValue>> r) {
             if (!callback) return;
             if (r && !r->empty()) {
               callback(true, static_cast<int>(r->front().value));
@@ -73,14 +72,12 @@ void PlayFabManager::GetPlayerStatistic(const std::string& statisticName,
 
 void PlayFabManager::UpdateUserTitleDisplayName(const std::string& name) {
   if (!_loggedInToCurrentSession || !_profile) return;
-  _profile->Put(account::UpdateUserData{"displayName", name,
-                                        false});
+  _profile->Put(account::UpdateUserData{"displayName", name, false});
 }
 
 void PlayFabManager::UpdateUserAvatarURL(const std::string& url) {
   if (!_loggedInToCurrentSession || !_profile) return;
-  _profile->Put(account::UpdateUserData{"avatarUrl", url,
-                                        false});
+  _profile->Put(account::UpdateUserData{"avatarUrl", url, false});
 }
 
 std::string PlayFabManager::GetLocalUserAvatarURL() const {
@@ -89,15 +86,16 @@ std::string PlayFabManager::GetLocalUserAvatarURL() const {
 
 void PlayFabManager::FetchTitleNews(std::function<void(bool, std::string, std::string)> callback) {
   if (!_client) return;
-  _client->GetTitleNews(1, Answer<std::vector<platform::TitleNewsItem>>(
-                               nullptr, [callback](Result<std::vector<platform::TitleNewsItem>> r) {
-                                 if (!callback) return;
-                                 if (r && !r->empty()) {
-                                   callback(true, r->front().title, r->front().body);
-                                 } else {
-                                   callback(false, "", "");
-                                 }
-                               }));
+  _client->GetTitleNews(
+      1, Answer<std::vector<platform::TitleNewsItem>>(
+             nullptr, [callback](BackendResult<std::vector<platform::TitleNewsItem>> r) {
+               if (!callback) return;
+               if (r && !r->empty()) {
+                 callback(true, r->front().title, r->front().body);
+               } else {
+                 callback(false, "", "");
+               }
+             }));
 }
 
 void PlayFabManager::ExecCC_OnSetOnlineStatus(bool isOnline) {

@@ -59,9 +59,8 @@ void PlayFabManager::LoginAsGuest() {
   const GameData* data = GameSkinData::TryCurrentGameData();
   _loginInFlight = true;
   _client->LoginWithCustomId(customId, true, data ? data->playfabID() : "",
-                             [this](platform::BackendResult<platform::LoginReply> answer) {
+                             [this](platform::BackendResult<platform::LoginReply> result) {
                                _loginInFlight = false;
-                               auto result = account::ToResult(std::move(answer));
                                if (result) {
                                  _status->Reached();
                                  OnLoginSucceeded(*result);
@@ -160,7 +159,8 @@ void PlayFabManager::ProcessTitleData() {
     auto it = completeTitleData.find(key);
     return it == completeTitleData.end() ? nullptr : &it->second;
   };
-  if (auto* v = value(Game::PHOTONGAMEVERSION)) Game::photonRemoteGameVersion = account::ParseIntOrZero(*v);
+  if (auto* v = value(Game::PHOTONGAMEVERSION))
+    Game::photonRemoteGameVersion = account::ParseIntOrZero(*v);
   if (auto* v = value(Game::ADMOBPRIORITY)) Game::admobPriority = account::ParseIntOrZero(*v);
   if (auto* v = value(Game::APPSHAREURLS); v && !v->empty()) ReadShareUrls(*v);
   if (auto* v = value(Game::GAME_REDIRECT_CONFIG)) _gameRedirectConfig = *v;

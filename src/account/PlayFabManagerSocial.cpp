@@ -3,14 +3,14 @@
 #include "account/PlayFabManagerCalls.h"
 #include "core/Game.h"
 
-using platform::Result;
+using platform::BackendResult;
 
 void PlayFabManager::GetLeaderboard(platform::LeaderboardKind kind, const std::string& name,
                                     int maxResults, LeaderboardCallback callback) {
   if (!Online()) return;
   using Entries = std::vector<platform::LeaderboardEntry>;
   _client->GetLeaderboard(kind, name, maxResults, 0,
-                          Answer<Entries>("GetLeaderboard", [callback](Result<Entries> r) {
+                          Answer<Entries>("GetLeaderboard", [callback](BackendResult<Entries> r) {
                             if (callback) callback(r.ok(), r.value_or({}));
                           }));
 }
@@ -35,7 +35,7 @@ void PlayFabManager::GetFriendsLeaderboardAroundCurrentUser(const std::string& n
 void PlayFabManager::GetFriendsList(FriendsCallback callback) {
   if (!Online()) return;
   using Friends = std::vector<platform::FriendInfo>;
-  _client->GetFriends(Answer<Friends>("GetFriendsList", [callback](Result<Friends> r) {
+  _client->GetFriends(Answer<Friends>("GetFriendsList", [callback](BackendResult<Friends> r) {
     if (callback) callback(r.ok(), r.value_or({}));
   }));
 }
@@ -58,32 +58,29 @@ void PlayFabManager::AddFriend(const std::string& friendPlayfabID,
                                std::function<void(bool, std::string)> callback) {
   if (!Online()) return;
   _client->AddFriend(
-      friendPlayfabID,
-      Answer<platform::BackendClient::Done>(
-          "AddFriend", [this, callback](Result<platform::BackendClient::Done> r) {
-            if (!r) {
-              if (callback) callback(false, r.error().message);
-              return;
-            }
-            // The caller hears of the success once the cache knows the new friend; the
-            // refresh answers on every path, so the callback always comes.
-            _client->GetFriends(Answer<std::vector<platform::FriendInfo>>(
-                "GetFriendsList", [this, callback](Result<std::vector<platform::FriendInfo>> f) {
-                  if (f) RefreshFriendCache(*f);
-                  if (callback) callback(true, "success");
-                }));
-          }));
+      friendPlayfabID, Answer<void>("AddFriend", [this, callback](BackendResult<void> r) {
+        if (!r) {
+          if (callback) callback(false, r.error().message);
+          return;
+        }
+        // The caller hears of the success once the cache knows the new friend; the
+        // refresh answers on every path, so the callback always comes.
+        _client->GetFriends(Answer<std::vector<platform::FriendInfo>>(
+            "GetFriendsList", [this, callback](BackendResult<std::vector<platform::FriendInfo>> f) {
+              if (f) RefreshFriendCache(*f);
+              if (callback) callback(true, "success");
+            }));
+      }));
 }
 
 void PlayFabManager::RemoveFriend(const std::string& friendPlayfabID,
                                   std::function<void(bool, std::string)> callback) {
   if (!Online()) return;
-  _client->RemoveFriend(friendPlayfabID, Answer<platform::BackendClient::Done>(
-                                             "RemoveFriend",
-                                             [callback](Result<platform::BackendClient::Done> r) {
-                                               if (!callback) return;
-                                               callback(r.ok(), r ? "success" : r.error().message);
-                                             }));
+  _client->RemoveFriend(friendPlayfabID,
+                        Answer<void>("RemoveFriend", [callback](BackendResult<void> r) {
+                          if (!callback) return;
+                          callback(r.ok(), r ? "success" : r.error().message);
+                        }));
 }
 
 bool PlayFabManager::isFriend(const std::string& playfabID) const {

@@ -2,12 +2,46 @@
 
 #include <array>
 
+#include "account/PlayFabManager.h"
+#include "account/PlayerProfile.h"
+#include "core/Game.h"
+#include "core/GameSkins.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 
 using namespace platform;
 
 namespace {
+
+// Logs in once per run and says how it went; the menu's login flow takes this over.
+class AccountLine : public Component {
+ public:
+  Text* label = nullptr;
+
+ protected:
+  void Start() override {
+    const GameData* data = GameSkinData::TryCurrentGameData();
+    PlayFabManager* manager = PlayFabManager::instance.get();
+    if (!manager || (data && data->gameMode() == GameMode::Offline)) return;
+    _setup = PlayFabManager::onPlayfabSetupCompleteEvent.Subscribe([this](bool) { Show(); });
+    if (manager->loggedInToCurrentSession() || !Game::isConnectedToInternet()) return Show();
+    label->text = Game::GetLocTxt(LKeys::LOGGINGIN);
+    manager->Login(LoginType::Guest);
+  }
+
+ private:
+  void Show() {
+    PlayFabManager* manager = PlayFabManager::instance.get();
+    if (!manager || !manager->loggedInToCurrentSession()) {
+      label->text = Game::GetLocTxt(LKeys::CONNECTFAILED);
+      return;
+    }
+    label->SetUntrustedText(PlayerProfile::playerName() + "  ·  " +
+                            std::to_string(PlayerProfile::totalCoins()) + " coins");
+  }
+  Subscription _setup;
+};
+
 RectTransform* Panel(const char* name, RectTransform* parent, Vector2 pos, Vector2 size) {
   auto* rt = RectTransform::Create(name, parent);
   rt->SetSizeDelta(size);
@@ -59,4 +93,11 @@ void BuildTitleCard(RectTransform& canvas) {
   text->bold = true;
   text->alignment = TextAnchor::MiddleCenter;
   text->color = Color::Hex(0xfff4d6);
+
+  auto* line = Panel("Account", &canvas, {0, -250}, {900, 50});
+  auto* status = line->sceneObject()->AddComponent<Text>();
+  status->fontSize = 30;
+  status->alignment = TextAnchor::MiddleCenter;
+  status->color = Color::Hex(0xfff4d6, 0.85f);
+  line->sceneObject()->AddComponent<AccountLine>()->label = status;
 }

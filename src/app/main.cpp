@@ -2,6 +2,7 @@
 
 #include "GameAudio.h"
 #include "TitleCard.h"
+#include "account/PlayFabManager.h"
 #include "core/Game.h"
 #include "core/PlayerPreference.h"
 #include "core/SoundManager.h"
@@ -24,6 +25,7 @@ void BuildBootScene() {
   auto* sound = SceneObject::Create("SoundManager")->AddComponent<SoundManager>();
   sound->musicSource = &MusicChannel();
   sound->sfxSource = &EffectsChannel();
+  SceneObject::Create("PlayFabManager")->AddComponent<PlayFabManager>();
   SceneObject::Create("Boot")->AddComponent<UIBootScene>();
 }
 

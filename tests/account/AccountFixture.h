@@ -39,7 +39,8 @@ struct IntroRecorder : IntroScreenPort {
 inline void UseSkin(GameMode mode, const std::string& titleId = "velmora") {
   std::string json = R"({"_gameMode": )" + std::to_string(static_cast<int>(mode)) +
                      R"(, "_playfabID": ")" + titleId + R"(", "_guestAvatars": [)";
-  for (int i = 0; i < 8; ++i) json += std::string(i ? "," : "") + "\"Avatars/guest_0" + char('0' + i) + "\"";
+  for (int i = 0; i < 8; ++i)
+    json += std::string(i ? "," : "") + "\"Avatars/guest_0" + char('0' + i) + "\"";
   json += "]}";
   auto skins = std::make_shared<OvraUiFramework::GameSkins>();
   skins->skins.push_back({std::make_shared<GameData>(JSONHelper::DeSerializeJSON<GameData>(json)),
@@ -81,11 +82,12 @@ class AccountFixtureBase {
   bool Available() const { return backend->Available(); }
 
   // A manager as the boot scene makes it, for an installation with this identity.
-  PlayFabManager* MakeManager(const std::string& device = "device-0001") {
+  PlayFabManager* MakeManager(const std::string& device = "device-0001",
+                              const std::string& server = "") {
     auto* o = platform::SceneObject::Create("PlayFabManager");
     o->SetActive(false);
     auto* m = o->AddComponent<PlayFabManager>();
-    m->serverAddress = backend->address();
+    m->serverAddress = server.empty() ? backend->address() : server;
     m->callSeconds = 5;
     m->deviceIdentity = [device] { return device; };
     o->SetActive(true);

@@ -111,9 +111,8 @@ TEST_P(AccountServerTest, ALongDeviceIdIsCutToThirtyCharacters) {
   ASSERT_TRUE(LogIn(*m));
   platform::BackendClient direct(backend->address());
   std::optional<std::string> id;
-  direct.LoginWithCustomId(device.substr(0, 30), false, "", [&](auto r) {
-    id = r.Ok() ? r.value->playerId : "";
-  });
+  direct.LoginWithCustomId(device.substr(0, 30), false, "",
+                           [&](auto r) { id = r ? r->playerId : ""; });
   ASSERT_TRUE(PumpUntil([&] { return id.has_value(); }));
   EXPECT_EQ(*id, PlayerProfile::playFabID());
 }

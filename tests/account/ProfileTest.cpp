@@ -35,8 +35,8 @@ struct SourceCase {
 const SourceCase kSources[] = {
     // The account's balance, and every change to the backend at once (the account had no
     // experience, so the login wrote "0" and the run kept the device's 40).
-    {"OnlineLoggedIn", GameMode::Online, true, true, 500, 40, 3, 2, 570, 570, "100", "4", "3",
-     570, 3},
+    {"OnlineLoggedIn", GameMode::Online, true, true, 500, 40, 3, 2, 570, 570, "100", "4", "3", 570,
+     3},
     // The same values; the backend's copy waits for the internet, then lands.
     {"OnlineInternetLostAfterLogin", GameMode::Online, true, false, 500, 40, 3, 2, 570, 500, "100",
      "4", "3", 570, 3},
@@ -47,8 +47,7 @@ const SourceCase kSources[] = {
      0, -1},
 };
 
-class ProfileSourceTest : public AccountFixtureBase,
-                          public ::testing::TestWithParam<SourceCase> {
+class ProfileSourceTest : public AccountFixtureBase, public ::testing::TestWithParam<SourceCase> {
  public:
   ProfileSourceTest() : AccountFixtureBase(StoreKind::Sqlite) {}
 };
@@ -63,7 +62,7 @@ TEST_P(ProfileSourceTest, ValuesAreReadAndWrittenWhereTheBuildAndTheLoginSay) {
   platform::BackendClient direct(backend->address());
   std::string me;
   direct.LoginWithCustomId("device-source", true, "velmora", [&](auto r) {
-    direct.AddCurrency("CN", 500, "", [&, id = r.value->playerId](auto) { me = id; });
+    direct.AddCurrency("CN", 500, "", [&, id = r->playerId](auto) { me = id; });
   });
   ASSERT_TRUE(PumpUntil([&] { return !me.empty(); }));
   PlayFabManager* m = MakeManager("device-source");
@@ -126,7 +125,8 @@ TEST_F(AccountTest, BalancesAndExperienceNeverGoBelowZero) {
   EXPECT_EQ(coinEvents, (std::vector<std::pair<int, int>>{{0, 0}}));
 
   std::vector<int> xpEvents;
-  auto x = PlayerProfile::onPlayerXPModifiedEvent.Subscribe([&](int xp) { xpEvents.push_back(xp); });
+  auto x =
+      PlayerProfile::onPlayerXPModifiedEvent.Subscribe([&](int xp) { xpEvents.push_back(xp); });
   PlayerPreference::playerXP(30);
   PlayerProfile::UpdatePlayerXP(50, false);
   EXPECT_EQ(PlayerProfile::playerXP(), 0);
@@ -144,7 +144,7 @@ TEST_F(AccountTest, GuestAvatarPicturesComeFromTheSkinWithoutAnyRequest) {
   auto keep = [&](const platform::Sprite* s) { got.push_back(s); };
   m->GetProfileImage("someone", "3", keep);
   m->GetProfileImage("someone", "https://pictures.example/p.png", keep);
-  m->GetProfileImage("someone", "x", keep);  // not a number: the first avatar
+  m->GetProfileImage("someone", "x", keep);   // not a number: the first avatar
   m->GetProfileImage("someone", "12", keep);  // beyond the skin's avatars: no picture
   ASSERT_EQ(got.size(), 3u);
   ASSERT_NE(got[0], nullptr);
@@ -170,8 +170,9 @@ TEST_F(AccountTest, TheProfileCardTravelsAsJsonWithItsFieldsInOrder) {
   PlayFabManager* m = MakeManager();
   m->guestAvatarIndex = 2;
   const std::string json = PlayerProfile::GetProfileCCJSON();
-  EXPECT_EQ(json,
-            R"({"_playerName":"Dora","_playFabID":"","_avatarID":2,"_avatarURL":"","_totalCoins":250})");
+  EXPECT_EQ(
+      json,
+      R"({"_playerName":"Dora","_playFabID":"","_avatarID":2,"_avatarURL":"","_totalCoins":250})");
   auto card = PlayerProfile::ParseProfileCCJSON(json);
   ASSERT_TRUE(card);
   EXPECT_EQ(card->ToString(), PlayerProfile::GetProfileCC().ToString());

@@ -30,11 +30,12 @@ class TestBackend {
   static server::backend::BackendConfig Config() {
     auto c = server::backend::BackendConfig::Defaults();
     c.titleId = "velmora";
-    c.titleData = {{"photongameversion", "4"},
-                   {"admobpriority", "1"},
-                   {"shareurlarray",
-                    R"([{"androidshareurl":"https://get.example/a","iosshareurl":"https://get.example/i","message":"Get it"}])"},
-                   {"gameredirectconfigarray", R"([{"android":{"suspended":false}}])"}};
+    c.titleData = {
+        {"photongameversion", "4"},
+        {"admobpriority", "1"},
+        {"shareurlarray",
+         R"([{"androidshareurl":"https://get.example/a","iosshareurl":"https://get.example/i","message":"Get it"}])"},
+        {"gameredirectconfigarray", R"([{"android":{"suspended":false}}])"}};
     c.news = {{"Big news", "Body text", 1700000000}};
     return c;
   }
@@ -47,17 +48,17 @@ class TestBackend {
   void Start() {
     _router = std::make_unique<server::net::Router>();
     for (auto& route : _service->Routes()) {
-      _router->Add(route.method, route.path,
-                   [this, path = route.path, h = std::move(route.handler)](
-                       const server::HttpRequest& request) {
-                     Count(path);
-                     server::HttpResponse response = h(request);
-                     if (loseAnswers.load() && path != "/backend/login") {
-                       return server::HttpResponse{503, "application/json", R"({"error":"lost"})",
-                                                   {}};
-                     }
-                     return response;
-                   });
+      _router->Add(
+          route.method, route.path,
+          [this, path = route.path,
+           h = std::move(route.handler)](const server::HttpRequest& request) {
+            Count(path);
+            server::HttpResponse response = h(request);
+            if (loseAnswers.load() && path != "/backend/login") {
+              return server::HttpResponse{503, "application/json", R"({"error":"lost"})", {}};
+            }
+            return response;
+          });
     }
     server::net::ListenerConfig config;
     config.port = _port;

@@ -138,9 +138,9 @@ TEST(TextNumbersTest, OnlyWholeDecimalNumbersInRangeParse) {
     const char* text;
     int value;
   };
-  for (auto [text, value] : {Case{"250", 250}, Case{" -3 ", -3}, Case{"+7", 7}, Case{"x", 0},
-                             Case{"12abc", 0}, Case{"", 0}, Case{"2147483648", 0},
-                             Case{"1.5", 0}, Case{"+-1", 0}}) {
+  for (auto [text, value] :
+       {Case{"250", 250}, Case{" -3 ", -3}, Case{"+7", 7}, Case{"x", 0}, Case{"12abc", 0},
+        Case{"", 0}, Case{"2147483648", 0}, Case{"1.5", 0}, Case{"+-1", 0}}) {
     EXPECT_EQ(ParseIntOrZero(text), value) << '"' << text << '"';
   }
 }

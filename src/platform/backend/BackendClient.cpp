@@ -33,36 +33,70 @@ BackendError ErrorOf(const HttpResult& r) {
   json body = json::parse(r.body, nullptr, false);
   if (body.is_object() && body.contains("error") && body["error"].is_object()) {
     const auto& e = body["error"];
-    return MakeError(e.value("code", 0), e.value("name", ""), e.value("message", ""), r.status);
+    auto text = [&](const char* key) {
+      auto it = e.find(key);
+      return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    auto code = e.find("code");
+    return MakeError(code != e.end() && code->is_number_integer() ? code->get<int>() : 0,
+                     text("name"), text("message"), r.status);
   }
   return MakeError(0, "HttpError", "HTTP " + std::to_string(r.status), r.status);
+}
+
+// A field of an answer, or the fallback when it is missing or of another type: one unreadable
+// value costs only itself, never the rest of the answer.
+template <class T>
+T Field(const json& j, const char* key, T fallback) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  try {
+    return it->template get<T>();
+  } catch (const json::exception&) {
+    return fallback;
+  }
+}
+std::string Text(const json& j, const char* key) {
+  return Field<std::string>(j, key, "");
+}
+std::int64_t Number(const json& j, const char* key) {
+  return Field<std::int64_t>(j, key, 0);
+}
+// A member that must be an object (or an array); anything else reads as an empty one.
+json Object(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_object() ? *it : json::object();
+}
+json Array(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_array() ? *it : json::array();
 }
 
 std::vector<StatisticValue> StatsFrom(const json& j) {
   std::vector<StatisticValue> out;
   if (!j.is_array()) return out;
   for (const auto& s : j)
-    out.push_back({s.value("name", ""), s.value("value", std::int64_t{0}),
-                   s.value("version", std::int64_t{0})});
+    out.push_back({Text(s, "name"), Number(s, "value"), Number(s, "version")});
   return out;
 }
 
 AccountInfo AccountFrom(const json& j) {
   AccountInfo a;
-  a.playerId = j.value("playerId", "");
-  a.displayName = j.value("displayName", "");
-  a.avatarUrl = j.value("avatarUrl", "");
-  a.created = j.value("created", std::int64_t{0});
-  a.lastLogin = j.value("lastLogin", std::int64_t{0});
-  if (j.contains("statistics")) a.statistics = StatsFrom(j["statistics"]);
+  a.playerId = Text(j, "playerId");
+  a.displayName = Text(j, "displayName");
+  a.avatarUrl = Text(j, "avatarUrl");
+  a.created = Number(j, "created");
+  a.lastLogin = Number(j, "lastLogin");
+  a.statistics = StatsFrom(Array(j, "statistics"));
   return a;
 }
 
 UserDataMap UserDataFrom(const json& j) {
   UserDataMap out;
+  if (!j.is_object()) return out;
   for (auto& [key, v] : j.items()) {
-    out[key] = UserDataRecord{v.value("value", ""), v.value("permission", "") == "public",
-                              v.value("updated", std::int64_t{0})};
+    out[key] =
+        UserDataRecord{Text(v, "value"), Text(v, "permission") == "public", Number(v, "updated")};
   }
   return out;
 }
@@ -145,16 +179,20 @@ void BackendClient::LoginWithCustomId(const std::string& customId, bool createAc
       [this](const json& j) {
         LoginReply r;
         r.playerId = j.at("playerId").get<std::string>();
-        r.newlyCreated = j.value("newlyCreated", false);
-        const json currency = j.value("currency", json::object());
-        for (auto& [code, v] : currency.items()) r.currency[code] = v.get<std::int64_t>();
-        r.userData = UserDataFrom(j.value("userData", json::object()));
-        const json titleData = j.value("titleData", json::object());
+        // Taken apart key by key: a value that can't be read is left out (or takes its
+        // default) and the rest of the reply still counts.
+        r.newlyCreated = Field(j, "newlyCreated", false);
+        const json currency = Object(j, "currency");
+        for (auto& [code, v] : currency.items()) {
+          if (v.is_number_integer()) r.currency[code] = v.get<std::int64_t>();
+        }
+        r.userData = UserDataFrom(Object(j, "userData"));
+        const json titleData = Object(j, "titleData");
         for (auto& [k, v] : titleData.items())
           r.titleData[k] = v.is_string() ? v.get<std::string>() : v.dump();
-        r.statistics = StatsFrom(j.value("statistics", json::array()));
-        r.accountInfo = AccountFrom(j.value("accountInfo", json::object()));
-        r.profile = AccountFrom(j.value("profile", json::object()));
+        r.statistics = StatsFrom(Array(j, "statistics"));
+        r.accountInfo = AccountFrom(Object(j, "accountInfo"));
+        r.profile = AccountFrom(Object(j, "profile"));
         _ticket = j.at("sessionTicket").get<std::string>();
         return r;
       },
@@ -228,9 +266,8 @@ void BackendClient::GetLeaderboard(LeaderboardKind kind, const std::string& stat
       [](const json& j) {
         std::vector<LeaderboardEntry> out;
         for (const auto& e : j.at("entries")) {
-          out.push_back({e.value("playerId", ""), e.value("position", 0),
-                         e.value("value", std::int64_t{0}), e.value("displayName", ""),
-                         e.value("avatarUrl", ""), e.value("lastLogin", std::int64_t{0})});
+          out.push_back({Text(e, "playerId"), Field(e, "position", 0), Number(e, "value"),
+                         Text(e, "displayName"), Text(e, "avatarUrl"), Number(e, "lastLogin")});
         }
         return out;
       },
@@ -243,10 +280,9 @@ void BackendClient::GetFriends(Callback<std::vector<FriendInfo>> done) {
       [](const json& j) {
         std::vector<FriendInfo> out;
         for (const auto& f : j.at("friends")) {
-          out.push_back({f.value("playerId", ""), f.value("displayName", ""),
-                         f.value("avatarUrl", ""), f.value("lastLogin", std::int64_t{0}),
-                         f.value("online", false),
-                         StatsFrom(f.value("statistics", json::array()))});
+          out.push_back({Text(f, "playerId"), Text(f, "displayName"), Text(f, "avatarUrl"),
+                         Number(f, "lastLogin"), Field(f, "online", false),
+                         StatsFrom(Array(f, "statistics"))});
         }
         return out;
       },
@@ -310,8 +346,7 @@ void BackendClient::GetTitleNews(int count, Callback<std::vector<TitleNewsItem>>
       [](const json& j) {
         std::vector<TitleNewsItem> out;
         for (const auto& n : j.at("news"))
-          out.push_back(
-              {n.value("title", ""), n.value("body", ""), n.value("timestamp", std::int64_t{0})});
+          out.push_back({Text(n, "title"), Text(n, "body"), Number(n, "timestamp")});
         return out;
       },
       std::move(done));

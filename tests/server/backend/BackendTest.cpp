@@ -187,6 +187,33 @@ TEST_P(BackendTest, CoinsChangeAtomicallyAndNeverGoNegative) {
             0);
 }
 
+// A new account starts with the configured coins, once: later logins and other accounts'
+// creations add nothing.
+class InitialBalanceTest : public BackendFixture {
+ protected:
+  backend::BackendConfig MakeConfig() override {
+    auto c = BackendFixture::MakeConfig();
+    c.initialBalance = 1000;
+    return c;
+  }
+};
+
+TEST_P(InitialBalanceTest, ANewAccountStartsWithTheConfiguredCoinsOnce) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto login = [&](const char* device) {
+    return Call("/backend/login", {{"customId", device}, {"createAccount", true}}).body;
+  };
+  auto first = login("device-i");
+  EXPECT_EQ(first["currency"]["CN"], 1000);
+  auto ticket = first["sessionTicket"].get<std::string>();
+  Call("/backend/currency/subtract", {{"code", "CN"}, {"amount", 400}}, ticket);
+  login("device-j");
+  EXPECT_EQ(login("device-i")["currency"]["CN"], 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, InitialBalanceTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
+
 TEST_P(BackendTest, ParallelGrantsAndSpendsGiveTheExactTotal) {
   VELMORA_REQUIRE_STORE(*ts);
   auto p = Login("device-par");
@@ -411,12 +438,14 @@ TEST(BackendConfigTest, LoadsTheShippedExampleWithEveryKeyTheGameReads) {
   EXPECT_FALSE(c.news.empty());
   EXPECT_TRUE(c.statistics.count("WeeklyLeaderboard"));
   EXPECT_TRUE(c.statistics.count("HighScoreLeaderboard"));
+  EXPECT_EQ(c.initialBalance, 1000);
 }
 
 TEST(BackendConfigTest, RejectsBadFilesClearly) {
   for (const char* text :
        {"[]", "{", R"({"statistics": {"X": {"aggregation": "avg"}}})",
-        R"({"userDataKeys": {"k": "secret"}})", R"({"currency": {"maxBalance": -1}})"}) {
+        R"({"userDataKeys": {"k": "secret"}})", R"({"currency": {"maxBalance": -1}})",
+        R"({"currency": {"initialBalance": -5}})"}) {
     EXPECT_THROW(backend::BackendConfig::FromJson(text), std::runtime_error) << text;
   }
 }

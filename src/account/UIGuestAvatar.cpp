@@ -1,0 +1,8 @@
+#include "account/UIGuestAvatar.h"
+
+#include "account/GuestAvatars.h"
+
+void UIGuestAvatar::SetAvatar(int i) {
+  index = i;
+  if (avatarSprite) avatarSprite->sprite = GuestAvatars::Sprite(i);
+}
