@@ -25,7 +25,8 @@ class CannedServer {
   std::unique_ptr<server::net::Listener> _listener;
 };
 
-constexpr const char* kTicket = R"("sessionTicket": "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef")";
+constexpr const char* kTicket =
+    R"("sessionTicket": "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef")";
 
 // Each value that can't be read takes its default and the rest of the reply still loads: a
 // missing key keeps the start-up default, a number that doesn't parse becomes 0.

@@ -47,6 +47,10 @@ const SourceCase kSources[] = {
      0, -1},
 };
 
+void PrintTo(const SourceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ProfileSourceTest : public AccountFixtureBase, public ::testing::TestWithParam<SourceCase> {
  public:
   ProfileSourceTest() : AccountFixtureBase(StoreKind::Sqlite) {}
