@@ -1,4 +1,8 @@
+#include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "GameAudio.h"
 #include "TitleCard.h"
@@ -7,18 +11,21 @@
 #include "core/PlayerPreference.h"
 #include "core/SoundManager.h"
 #include "core/StartUp.h"
+#include "match/VelmoraGame.h"
 #include "platform/Log.h"
 #include "platform/app/App.h"
 #include "platform/ui/Canvas.h"
+#include "table/GameScene.h"
 
 using namespace platform;
 
 namespace {
 
 constexpr const char* kBootScene = "Boot";
+constexpr const char* kOfflineBootScene = "OfflineBoot";
 
-// The boot scene: the run's persistent managers, then the loader of the menu scene.
-void BuildBootScene() {
+// The run's persistent managers.
+void BuildManagers() {
   auto* managers = SceneObject::Create("GameManager");
   managers->AddComponent<PlayerPreference>();
   managers->AddComponent<GameManager>();
@@ -26,8 +33,21 @@ void BuildBootScene() {
   sound->musicSource = &MusicChannel();
   sound->sfxSource = &EffectsChannel();
   SceneObject::Create("PlayFabManager")->AddComponent<PlayFabManager>();
+}
+
+// The boot scene: the managers, then the loader of the menu scene.
+void BuildBootScene() {
+  BuildManagers();
   SceneObject::Create("Boot")->AddComponent<UIBootScene>();
 }
+
+// Straight onto a new offline match: the managers, then the game scene on the next frame.
+class OfflineStart : public Component {
+ protected:
+  void Start() override {
+    sceneObject()->manager().LoadSceneAsync(Game::GAMESCENENAME, LoadSceneMode::Single);
+  }
+};
 
 RectTransform* MakeCanvas() {
   auto* canvas = RectTransform::Create("Canvas");
@@ -40,25 +60,59 @@ RectTransform* MakeCanvas() {
 
 void RegisterScenes(SceneManager& scenes) {
   scenes.RegisterScene(kBootScene, [](Scene&) { BuildBootScene(); });
+  scenes.RegisterScene(kOfflineBootScene, [](Scene&) {
+    BuildManagers();
+    SceneObject::Create("OfflineStart")->AddComponent<OfflineStart>();
+  });
   scenes.RegisterScene(Game::INTROSCENENAME, [](Scene&) { BuildTitleCard(*MakeCanvas()); });
+  Velmora::RegisterGameScenes(scenes);
+}
+
+// Takes `--offline SEATS` out of the arguments; the seat count, or 0 when absent, -1 when bad.
+int TakeOfflineSeats(std::vector<const char*>& args, std::string& error) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (std::strcmp(args[i], "--offline") != 0) continue;
+    const std::string value = i + 1 < args.size() ? args[i + 1] : "";
+    const int seats = value.size() == 1 ? value[0] - '0' : -1;
+    if (seats < Velmora::VelmoraGame::kMinSeats || seats > Velmora::VelmoraGame::kMaxSeats) {
+      error = "--offline takes the number of seats, 2 to 4";
+      return -1;
+    }
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    return seats;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<const char*> args(argv, argv + argc);
   std::string error;
-  auto options = ParseAppOptions(argc, argv, error);
+  const int seats = TakeOfflineSeats(args, error);
+  auto options =
+      seats < 0 ? std::nullopt : ParseAppOptions(static_cast<int>(args.size()), args.data(), error);
   if (!options) {
-    std::cerr << error << "\n" << AppUsage(argv[0]);
+    std::cerr << error << "\n"
+              << AppUsage(argv[0])
+              << "  --offline SEATS    open a new offline match of 2 to 4 seats\n";
     return 2;
   }
   if (options->help) {
-    std::cout << AppUsage(argv[0]);
+    std::cout << AppUsage(argv[0])
+              << "  --offline SEATS    open a new offline match of 2 to 4 seats\n";
     return 0;
   }
   App app(*options);
   InstallGameAudio();
   RegisterScenes(*app.scenes);
-  app.scenes->LoadScene(kBootScene);
+  if (seats > 0) {
+    Game::_playMode = PlayModes::Offline;
+    Game::totalPlayers = seats;
+    Game::isNewGame = true;
+    Game::saveLoadedGame = false;
+  }
+  app.scenes->LoadScene(seats > 0 ? kOfflineBootScene : kBootScene);
   return app.Run();
 }

@@ -13,6 +13,7 @@ class VelmoraGame;
 struct PUNMoveMessage;
 struct PUNBuildPilesSyncMessage;
 struct PUNOnOpponentHit;
+struct PUNOnHitWithSkipCard;
 
 // Event codes of the room protocol (3 and 14 are unused).
 enum class PunEvents : std::uint8_t {
@@ -79,6 +80,8 @@ class RoomPort {
   virtual void SendBuildPilesToOtherPlayers(const PUNBuildPilesSyncMessage& /*piles*/) {}
   // ON_LOCALPLAYER_HIT_OPP to the others.
   virtual void OnOppPlayerHitByLocalPlayer(const PUNOnOpponentHit& /*hit*/) {}
+  // ON_PLAYER_HIT_WITH_SKIP to the others: a seat of this device hit a player with a skip.
+  virtual void PlayerHitWithSkip(const PUNOnHitWithSkipCard& /*hit*/) {}
   // The player confirmed his phase: toast, then ON_PLAYER_COMPLETED_PHASE to all.
   virtual void CompletedCurrentPhase(Player& /*player*/) {}
   // The player emptied his hand: ON_PLAYER_COMPLETED_HAND to all.
