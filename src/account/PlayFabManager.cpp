@@ -11,6 +11,27 @@
 
 using platform::BackendResult;
 
+namespace {
+
+// Plain http is for this machine and development; anything else should be https.
+void WarnOfPlainHttp(const std::string& address) {
+  const std::string scheme = "http://";
+  if (address.rfind(scheme, 0) != 0) return;
+  std::string host = address.substr(scheme.size());
+  host = host.substr(0, host.find_first_of("/?#"));
+  if (host.rfind('@') != std::string::npos) host = host.substr(host.rfind('@') + 1);
+  if (!host.empty() && host.front() == '[') {
+    host = host.substr(1, host.find(']') - 1);
+  } else {
+    host = host.substr(0, host.find(':'));
+  }
+  if (host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0) return;
+  platform::Log::Warning("the backend at " + address +
+                         " is spoken to in plain http: use https outside development");
+}
+
+}  // namespace
+
 void PlayFabManager::Awake() {
   if (!platform::ClaimSingleton(instance, this)) return;
   _owner = true;
@@ -22,6 +43,8 @@ void PlayFabManager::Awake() {
   _status = std::make_unique<account::BackendStatus>(std::move(hooks));
   MakeQueues();
   _client = std::make_unique<platform::BackendClient>(serverAddress, callSeconds);
+  if (!caBundleFile.empty()) _client->SetCaBundle(caBundleFile);
+  WarnOfPlainHttp(_client->baseUrl());
   PlayerProfile::InstallHooks();
 }
 

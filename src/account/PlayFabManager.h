@@ -41,6 +41,8 @@ class PlayFabManager : public platform::Component {
   // Build data, set before the object wakes.
   std::string serverAddress;  // empty: VELMORA_SERVER, else the server on this machine
   double callSeconds = 10;    // the longest any backend call may take
+  // Authorities an https server must chain to (PEM); empty: VELMORA_CA_FILE, else the system's.
+  std::string caBundleFile;
   // The installation's identity; the device id file when not set.
   std::function<std::string()> deviceIdentity;
 

@@ -83,11 +83,12 @@ class AccountFixtureBase {
 
   // A manager as the boot scene makes it, for an installation with this identity.
   PlayFabManager* MakeManager(const std::string& device = "device-0001",
-                              const std::string& server = "") {
+                              const std::string& server = "", const std::string& ca = "") {
     auto* o = platform::SceneObject::Create("PlayFabManager");
     o->SetActive(false);
     auto* m = o->AddComponent<PlayFabManager>();
     m->serverAddress = server.empty() ? backend->address() : server;
+    m->caBundleFile = ca;
     m->callSeconds = 5;
     m->deviceIdentity = [device] { return device; };
     o->SetActive(true);

@@ -18,9 +18,14 @@ namespace account::testing {
 // after the work is done, as a network that drops replies would.
 class TestBackend {
  public:
+  // With a certificate and key (PEM files) the backend speaks only https.
   explicit TestBackend(server::testing::StoreKind kind,
-                       server::backend::BackendConfig config = Config())
-      : _store(kind), _config(std::move(config)) {
+                       server::backend::BackendConfig config = Config(),
+                       std::string tlsCertificate = "", std::string tlsKey = "")
+      : _store(kind),
+        _config(std::move(config)),
+        _tlsCertificate(std::move(tlsCertificate)),
+        _tlsKey(std::move(tlsKey)) {
     if (!_store.Available()) return;
     _service = std::make_unique<server::backend::BackendService>(*_store.store, _config);
     Start();
@@ -43,7 +48,10 @@ class TestBackend {
   bool Available() const { return _store.Available(); }
   const server::testing::TestStore& store() const { return _store; }
   server::backend::BackendService& service() { return *_service; }
-  std::string address() const { return "http://127.0.0.1:" + std::to_string(_port); }
+  std::string address() const {
+    return (_tlsCertificate.empty() ? "http" : "https") + std::string("://127.0.0.1:") +
+           std::to_string(_port);
+  }
 
   void Start() {
     _router = std::make_unique<server::net::Router>();
@@ -63,6 +71,8 @@ class TestBackend {
     server::net::ListenerConfig config;
     config.port = _port;
     config.threads = 2;
+    config.tlsCertificateFile = _tlsCertificate;
+    config.tlsPrivateKeyFile = _tlsKey;
     _listener = std::make_unique<server::net::Listener>(config, *_router);
     _listener->Start();
     _port = _listener->port();
@@ -88,6 +98,7 @@ class TestBackend {
 
   server::testing::TestStore _store;
   server::backend::BackendConfig _config;
+  std::string _tlsCertificate, _tlsKey;
   std::unique_ptr<server::backend::BackendService> _service;
   std::unique_ptr<server::net::Router> _router;
   std::unique_ptr<server::net::Listener> _listener;

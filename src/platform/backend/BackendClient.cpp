@@ -146,6 +146,7 @@ BackendClient::BackendClient(std::string baseUrl, double timeoutSeconds)
     : _baseUrl(baseUrl.empty() ? DefaultAddress() : std::move(baseUrl)),
       _timeoutSeconds(timeoutSeconds),
       _http(std::make_unique<HttpClient>(2)) {
+  if (const char* ca = std::getenv("VELMORA_CA_FILE"); ca && *ca) _caBundleFile = ca;
   while (!_baseUrl.empty() && _baseUrl.back() == '/') _baseUrl.pop_back();
 }
 
@@ -156,6 +157,7 @@ void BackendClient::Call(const std::string& method, const std::string& path,
   call.url = _baseUrl + path;
   call.body = body;
   call.timeoutSeconds = _timeoutSeconds;
+  call.caBundleFile = _caBundleFile;
   call.headers.emplace_back("Content-Type", "application/json");
   if (!_ticket.empty()) call.headers.emplace_back("Authorization", "Bearer " + _ticket);
   _http->Send(std::move(call), std::move(onAnswer));

@@ -26,6 +26,10 @@ class BackendClient {
 
   // VELMORA_SERVER, else the server on this machine.
   static std::string DefaultAddress();
+  // The authorities an https server must chain to: a PEM file (VELMORA_CA_FILE when not set),
+  // else the system's bundle. Certificates are always verified.
+  void SetCaBundle(std::string pemFile) { _caBundleFile = std::move(pemFile); }
+  const std::string& caBundle() const { return _caBundleFile; }
 
   void LoginWithCustomId(const std::string& customId, bool createAccount,
                          const std::string& titleId, Callback<LoginReply> done);
@@ -83,6 +87,7 @@ class BackendClient {
 
   std::string _baseUrl;
   double _timeoutSeconds;
+  std::string _caBundleFile;
   std::string _ticket;
   Inbox _inbox;  // answers refused before sending
   std::unique_ptr<HttpClient> _http;
