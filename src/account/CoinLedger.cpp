@@ -1,9 +1,8 @@
 #include "account/CoinLedger.h"
 
-#include <random>
-
 #include "account/BackendErrors.h"
 #include "platform/Log.h"
+#include "platform/SecureRandom.h"
 
 namespace account {
 
@@ -11,14 +10,7 @@ CoinLedger::CoinLedger(Send send, std::function<bool()> canSend)
     : _send(std::move(send)), _canSend(std::move(canSend)) {}
 
 std::string CoinLedger::NewRequestKey() {
-  static std::random_device rd;
-  static const char* digits = "0123456789abcdef";
-  std::string key(32, '0');
-  for (int i = 0; i < 32; i += 8) {
-    unsigned v = rd();
-    for (int j = 0; j < 8; ++j) key[i + j] = digits[(v >> (4 * j)) & 15];
-  }
-  return key;
+  return platform::SecureRandomHex(32);
 }
 
 void CoinLedger::Add(std::int64_t amount) {

@@ -43,14 +43,14 @@ TEST_P(AccountServerTest, FriendsLeaderboardsNewsAndOtherPlayersData) {
   EXPECT_FALSE(std::get<0>(*twice));
   EXPECT_FALSE(std::get<1>(*twice).empty()) << "the backend's message";
 
-  auto online = Ask<bool, std::string>(
-      *this, [&](auto cb) { m->GetPlayerTitleData(bob, "isOnline", cb); });
+  auto online =
+      Ask<bool, std::string>(*this, [&](auto cb) { m->GetPlayerTitleData(bob, "isOnline", cb); });
   EXPECT_EQ(*online, std::make_tuple(true, std::string("true")));
-  auto hidden = Ask<bool, std::string>(
-      *this, [&](auto cb) { m->GetPlayerTitleData(bob, "winCount", cb); });
+  auto hidden =
+      Ask<bool, std::string>(*this, [&](auto cb) { m->GetPlayerTitleData(bob, "winCount", cb); });
   EXPECT_EQ(*hidden, std::make_tuple(false, std::string())) << "private data stays private";
-  auto info = Ask<bool, platform::AccountInfo>(
-      *this, [&](auto cb) { m->GetPlayerAccountInfo(bob, cb); });
+  auto info =
+      Ask<bool, platform::AccountInfo>(*this, [&](auto cb) { m->GetPlayerAccountInfo(bob, cb); });
   EXPECT_TRUE(std::get<0>(*info));
   EXPECT_EQ(std::get<1>(*info).avatarUrl, "5");
   std::vector<const platform::Sprite*> pictures;
@@ -68,7 +68,8 @@ TEST_P(AccountServerTest, FriendsLeaderboardsNewsAndOtherPlayersData) {
     m->GetFriendsLeaderboardAroundCurrentUser("WeeklyLeaderboard", 10, cb);
   });
   EXPECT_TRUE(std::get<0>(*around));
-  auto none = Ask<bool, int>(*this, [&](auto cb) { m->GetPlayerStatistic("WeeklyLeaderboard", cb); });
+  auto none =
+      Ask<bool, int>(*this, [&](auto cb) { m->GetPlayerStatistic("WeeklyLeaderboard", cb); });
   EXPECT_EQ(*none, std::make_tuple(false, -1)) << "Ann has no wins yet";
   auto news = Ask<bool, std::string, std::string>(*this, [&](auto cb) { m->FetchTitleNews(cb); });
   EXPECT_EQ(*news, std::make_tuple(true, std::string("Big news"), std::string("Body text")));
@@ -77,8 +78,8 @@ TEST_P(AccountServerTest, FriendsLeaderboardsNewsAndOtherPlayersData) {
   auto removed = Ask<bool, std::string>(*this, [&](auto cb) { m->RemoveFriend(bob, cb); });
   EXPECT_EQ(*removed, std::make_tuple(true, std::string("success")));
   m->GetAndUpdateFriendsData();
-  auto list = Ask<bool, std::vector<platform::FriendInfo>>(
-      *this, [&](auto cb) { m->GetFriendsList(cb); });
+  auto list =
+      Ask<bool, std::vector<platform::FriendInfo>>(*this, [&](auto cb) { m->GetFriendsList(cb); });
   EXPECT_TRUE(std::get<0>(*list) && std::get<1>(*list).empty());
   EXPECT_TRUE(m->isFriend(bob));
 }

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "platform/Log.h"
+#include "platform/SecureRandom.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 
@@ -21,17 +21,6 @@ bool IsDeviceId(const std::string& s) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
   return true;
-}
-
-std::string MakeId() {
-  std::random_device rd;  // the system's generator, not the game's seeded one
-  static const char* digits = "0123456789abcdef";
-  std::string id(32, '0');
-  for (int i = 0; i < 32; i += 8) {
-    unsigned v = rd();
-    for (int j = 0; j < 8; ++j) id[i + j] = digits[(v >> (4 * j)) & 15];
-  }
-  return id;
 }
 
 // Writes the file with owner-only permissions from the start: a temporary file made 0600,
@@ -67,7 +56,7 @@ std::string DeviceId(const std::string& folder) {
     }
     Log::Warning("device id: the stored id is damaged; a new one is made");
   }
-  std::string id = MakeId();
+  std::string id = SecureRandomHex(32);
   ::mkdir(dir.c_str(), 0700);
   if (!WritePrivate(path, id + "\n")) {
     Log::Error(std::string("device id: cannot write ") + path + ": " + std::strerror(errno));

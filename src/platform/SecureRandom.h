@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// Lower-case hex digits from the system's random source (not the game's seeded one): for
+// identities and keys that nobody may guess or replay.
+std::string SecureRandomHex(std::size_t digits);
+
+}  // namespace platform
