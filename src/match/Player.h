@@ -23,6 +23,7 @@ struct MeldSearchResult;
 struct PhaseSearchResult;
 class VelmoraGame;
 struct PUNBuildPilesSyncMessage;
+struct PUNMoveMessage;
 namespace Testing {
 struct PlayerAccess;
 }
@@ -227,6 +228,20 @@ class Player : public std::enable_shared_from_this<Player> {
   platform::Task<bool> TryToHitOthersWithSkipCard(bool discardCardToDiscardPile,
                                                   CancellationToken token);
   platform::Task<> DropCardFromHandToDiscardPileAndEndTurn(CancellationToken token);
+
+  // --- online mirroring (PlayerOnline.cpp): another device's steps applied to this seat, and
+  // the hand-over of a seat whose human left
+  void OnOpponentValidDrop(const PUNMoveMessage& move);
+  void OnNetworkPlayerCardsAddedToHand(int cardsCount, CardDragSourceType source);
+  void OnNetworkPlayerCardsAddedToStockPile(int count);
+  // The human left for good: piles laid out but not confirmed are gone with him.
+  void OnPlayerLeft();
+  void SetPlayerAsAI();
+  // This seat is skipped by playerWhoHit's skip card; the device that plays the hitter tells
+  // the room.
+  void OnHitWithSkipCard(Player& playerWhoHit, const CardPtr& skipCard);
+  void HandleCardsCollisionAfterReconnect();
+  void CorrectTimerAfterPause(int totalPausedSeconds);
 
   std::string ToString() const;
 

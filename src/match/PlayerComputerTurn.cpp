@@ -342,7 +342,7 @@ void Player::PlaySkipCard(const CardPtr& skip, Player& target) {
                          DropCellSides::None, PlayerType::Opponent, true)) {
     return;
   }
-  target.HitPlayerWithSkipCard();
+  target.OnHitWithSkipCard(*this, skip);
   if (SeatView* view = Ctx::Table().FindUIPlayerWithID(_id)) {
     if (isLocalPlayer()) {
       view->OnEndTurnByDiscardingTheHandCard(skip);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "match/CardTypes.h"
+#include "match/PlayerProfileCC.h"
 
 namespace Velmora {
 
@@ -53,6 +56,28 @@ enum class PunEvents : std::uint8_t {
 // "All" includes the sending device, in order with the others.
 enum class ReceiverGroup { Others, All };
 
+// Where an online match stands, as the room manager keeps it.
+enum class PUNGameStates : std::int32_t { None = 0, JoinedGame = 1, GameStarted = 2, GameOver = 3 };
+
+// What the master needs of the room to seat a new match.
+struct OnlineSeating {
+  struct RoomSeat {
+    int actorNumber = 0;
+    bool isInactive = false;
+  };
+  // One answer of the start handshake: who joined, with what card and stake.
+  struct Claim {
+    int playerID = 0;  // the actor number
+    PlayerProfileCC profile;
+    int betAmount = 0;
+  };
+  int localActor = -1;
+  std::vector<RoomSeat> roomPlayers;
+  std::vector<Claim> roster;
+  // The last match's seat cards by seat (null for an empty seat), for a rematch.
+  std::vector<std::shared_ptr<PlayerProfileCC>> lastGameProfiles;
+};
+
 // The room manager as the match uses it. The default is "no room": every send is dropped.
 // The wire format of each payload is the room layer's business.
 class RoomPort {
@@ -73,6 +98,21 @@ class RoomPort {
   virtual void SendNewGamePhase(const VelmoraGame& /*game*/) {}
   // Drops the pending check of a turn end after a master-client switch.
   virtual void CancelTurnEndCheck() {}
+
+  // --- what the online match reads of the room
+  virtual OnlineSeating Seating() const { return {}; }
+  // The room's player list, inactive players who may rejoin included.
+  virtual int TotalActivePlayers() const { return 0; }
+  virtual PUNGameStates GameState() const { return PUNGameStates::None; }
+  virtual int LastReceivedEvent() const { return 0; }
+  // The seat cards of the match just made or loaded, kept for a rematch.
+  virtual void CachePlayerProfiles(std::vector<std::shared_ptr<PlayerProfileCC>> /*profiles*/) {}
+  virtual void ClearPlayerProfilesCache() {}
+  virtual void LeaveRoom() {}
+  // The master's new match: its stake paid, the match and the roster sent, the first turn.
+  virtual void SendTheGameInstanceToOtherPlayers(VelmoraGame& /*game*/) {}
+  // The master's random room starts over (a player left during the start handshake).
+  virtual void CheckIfAnyRandomPlayerFound() {}
 
   // ON_VALID_DROP to the others, sendDelay seconds from now (the record's JSON made then).
   virtual void OnValidDrop(const PUNMoveMessage& /*move*/, double /*sendDelay*/) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,12 @@ class SeatView {
   virtual void OnAIEndTurnByDiscardingTheHandCard(const CardPtr& /*card*/) {}
   virtual void OnEndTurnByDiscardingTheHandCard(const CardPtr& /*card*/) {}
   virtual void HitPlayerWithSkipCard(const CardPtr& /*card*/) {}
+  // Another device's steps, already applied to the model: a card laid on this seat's pile by
+  // another seat, and this seat marked skipped by a skip card.
+  virtual void OnOpponentHitPlayer(const CardPtr& /*card*/, Player& /*playerWhoHit*/,
+                                   int /*pileIndex*/, DropCellSides /*side*/) {}
+  virtual void OnHitPlayerWithSkipCard() {}
+  virtual void ToggleTurnTimer(bool /*show*/) {}
 };
 
 // The table view of the game scene, as the match drives it.
@@ -61,6 +68,9 @@ class TableView {
   // The local seat's hand takes drags or not.
   virtual void ToggleHandInteractive(bool /*enable*/) {}
   virtual void OnTurnSetToSkippedPlayer(int /*playerID*/) {}
+  // A remote seat drew `count` cards from that source (the model has them already).
+  virtual void OnAddCardsToHandToUIOpponent(int /*count*/, CardDragSourceType /*source*/) {}
+  virtual void HideAllSkipButtons() {}
   virtual void HideAllplayersTurnTimers() {}
   virtual void PlayBuildDeckAnimation(std::string_view /*key*/, int /*buildPileIndex*/,
                                       float /*delay*/, bool /*loop*/) {}
@@ -81,6 +91,11 @@ class SceneControllerPort {
   virtual void SetPhasePanelShowing(bool /*showing*/) {}
   virtual bool IsPhasePanelShowing() const { return false; }
   virtual void ShowGameOverScreen() {}
+  virtual bool IsGameplayScreenShowing() const { return false; }
+  // Leaves the game scene for the menu.
+  virtual void LoadIntroScene() {}
+  // A player left the room (null: one without a seat); the match has handed his seat over.
+  virtual void OnPhotonPlayerLeftTheRoom(Player* /*player*/) {}
   virtual bool IsGameOverScreenShowing() const { return false; }
   virtual void OnAppPause(bool /*paused*/) {}
 };
@@ -91,6 +106,9 @@ class DialogPort {
   virtual ~DialogPort() = default;
   virtual void ShowToastMessage(std::string_view /*text*/, float /*seconds*/) {}
   virtual void HideLoadingScreen() {}
+  // A one-button notice; the answer runs once the player closes it (never, without a dialog).
+  virtual void ShowMessage(std::string_view /*title*/, std::string_view /*body*/,
+                           std::string_view /*ok*/, std::function<void()> /*answered*/) {}
 };
 
 }  // namespace Velmora

@@ -10,6 +10,7 @@
 #include "match/MatchMessages.h"
 #include "match/MatchSettings.h"
 #include "match/Player.h"
+#include "match/RoomPort.h"
 #include "platform/Cancellation.h"
 #include "platform/Event.h"
 #include "platform/Result.h"
@@ -122,6 +123,26 @@ class VelmoraGame {
   void CancelAsyncTasks();
   void Dispose();
 
+  // --- online mirroring (VelmoraGameOnline.cpp): the master's creation, a received match, and
+  // the other devices' steps applied to this copy
+  void CreateOnlineGame(const OnlineSeating& seating);
+  void CachePlayerProfiles() const;
+  void LoadNetworkGame();
+  // The received copy of a seat replaces this one's; holders of the old seat look it up again.
+  void SyncPlayer(PlayerPtr player);
+  void OnOpponentPlayerValidDrop(const PUNMoveMessage& move);
+  void OnOpponentHitPlayer(const PUNOnOpponentHit& msg);
+  void OnOpponentHitPlayerWithSkipCard(const PUNOnHitWithSkipCard& msg);
+  void OnSyncDeck(std::shared_ptr<Deck> deck);
+  void OnAddCardsToHandToOpponent(int count, CardDragSourceType source);
+  void OnAddCardsToStockPile(int count);
+  void OnBuildPileComplete(int buildPileIndex);
+  // A seat's human left: the computer takes the seat, and the master repairs the turn.
+  void OnPhotonPlayerLeftTheRoom(Player* leftPlayer);
+  void ContinueToMainMenu();
+  // The deck's top card turned onto the discard pile, as at the deal.
+  void MoveTopDeckCardToDiscardPile() { DealFirstDiscard(); }
+
   // A record that arrived from the save or the room: every seat, index and enum in range, no
   // card twice. The error says what is wrong.
   platform::Result<void> Validate() const;
@@ -149,6 +170,7 @@ class VelmoraGame {
   void RenewAdvanceSource();
   void AdvanceNow();
   bool OnlineAdvanceAllowed() const;
+  void RepairTurnAfterLeaver(Player& leaver);
   void DealFirstDiscard();
   void DealHands();
   void ShowDeckTopCardFor(bool canTap);

@@ -93,7 +93,11 @@ void VelmoraGame::CreateGame() {
     CreateOfflineGame();
     return;
   }
-  platform::Log::Warning("An online match is created by the room's master client");
+  if (!Ctx::IsMaster()) {
+    platform::Log::Warning("An online match is created by the room's master client");
+    return;
+  }
+  CreateOnlineGame(Ctx::Room().Seating());
 }
 
 void VelmoraGame::DealFirstDiscard() {

@@ -57,6 +57,8 @@ Player* VelmoraGameManager::localPlayer() const {
 }
 
 void VelmoraGameManager::Start() {
+  // A scene reloaded by a rejoin gets the master's match instead of making one.
+  if (Game::isOnlineGame() && Game::rejoinedGameAfterDisconnection) return;
   After(kCreateGameDelay, [this] { CreateGame(); });
 }
 
@@ -158,7 +160,11 @@ void VelmoraGameManager::CreateLoadedGame(std::shared_ptr<VelmoraGame> loadedGam
   DestroyGameInstance();
   loadedGame->PlayWith(Game::playMode(), SettingsFromHub());
   game = std::move(loadedGame);
-  if (Game::playMode() == PlayModes::Offline) game->LoadOfflineGame();
+  if (Game::playMode() == PlayModes::Offline) {
+    game->LoadOfflineGame();
+  } else {
+    game->LoadNetworkGame();
+  }
 }
 
 void VelmoraGameManager::PrepareGameUI(const std::vector<PlayerPtr>& players, bool isNextPhase,
@@ -290,6 +296,71 @@ void VelmoraGameManager::SyncDeck() const {
 
 void VelmoraGameManager::ShowGameOverScreen() const {
   Ctx::Scene().ShowGameOverScreen();
+}
+
+}  // namespace Velmora
+
+namespace Velmora {
+
+void VelmoraGameManager::OnPlayerValidDrop(const PUNMoveMessage& move) const {
+  if (game) game->OnOpponentPlayerValidDrop(move);
+}
+
+void VelmoraGameManager::SyncPlayer(PlayerPtr player) const {
+  if (game) game->SyncPlayer(std::move(player));
+}
+
+void VelmoraGameManager::SyncDeck(std::shared_ptr<Deck> deck) const {
+  if (game) game->OnSyncDeck(std::move(deck));
+}
+
+void VelmoraGameManager::OnAddCardsToHandToOpponent(int count, CardDragSourceType source) const {
+  if (game) game->OnAddCardsToHandToOpponent(count, source);
+}
+
+void VelmoraGameManager::OnAddCardsToHandToUIOpponent(int count, CardDragSourceType source) const {
+  Ctx::Table().OnAddCardsToHandToUIOpponent(count, source);
+}
+
+void VelmoraGameManager::OnCardsAddedToStockPile(int count) const {
+  if (game) game->OnAddCardsToStockPile(count);
+}
+
+void VelmoraGameManager::OnBuildPileComplete(int index) const {
+  if (game) game->OnBuildPileComplete(index);
+}
+
+void VelmoraGameManager::OnOpponentHitPlayer(const PUNOnOpponentHit& msg) const {
+  if (game) game->OnOpponentHitPlayer(msg);
+}
+
+void VelmoraGameManager::OnOpponentHitPlayerWithSkipCard(const PUNOnHitWithSkipCard& msg) const {
+  if (game) game->OnOpponentHitPlayerWithSkipCard(msg);
+}
+
+void VelmoraGameManager::MoveTopDeckCardToDiscardPile(bool syncWithNetworkPlayers) const {
+  if (!game) return;
+  game->MoveTopDeckCardToDiscardPile();
+  if (syncWithNetworkPlayers) game->SyncDeckWithOtherPlayers();
+}
+
+void VelmoraGameManager::OnPhotonPlayerLeftTheRoom(Player* player) const {
+  RoomPort& room = Ctx::Room();
+  SceneControllerPort& scene = Ctx::Scene();
+  if (player && game) {
+    game->OnPhotonPlayerLeftTheRoom(player);
+  } else if ((room.TotalActivePlayers() < 2 || room.GameState() <= PUNGameStates::JoinedGame) &&
+             (scene.IsGameplayScreenShowing() || Game::acceptingInvite)) {
+    Ctx::Dialogs().ShowMessage(Game::GetLocTxt(LKeys::ALERT),
+                               Game::GetLocTxt(LKeys::OPPLEFTTHEGAME), Game::GetLocTxt(LKeys::OK),
+                               [] {
+                                 RoomPort& r = Ctx::Room();
+                                 r.ClearPlayerProfilesCache();
+                                 r.LeaveRoom();
+                                 Ctx::Scene().LoadIntroScene();
+                               });
+  }
+  scene.OnPhotonPlayerLeftTheRoom(player);
 }
 
 }  // namespace Velmora

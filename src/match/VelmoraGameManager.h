@@ -83,6 +83,18 @@ class VelmoraGameManager {
   void OnOpponentDiscardPileTap(int id) const;
   void OnTurnSetToSkippedPlayer(int id) const;
   void RecheckIfBuildPileCompletedWithDelay(bool didDisconnect) const;
+  void OnPlayerValidDrop(const PUNMoveMessage& move) const;
+  void SyncPlayer(PlayerPtr player) const;
+  void SyncDeck(std::shared_ptr<Deck> deck) const;
+  void OnAddCardsToHandToOpponent(int count, CardDragSourceType source) const;
+  void OnAddCardsToHandToUIOpponent(int count, CardDragSourceType source) const;
+  void OnCardsAddedToStockPile(int count) const;
+  void OnBuildPileComplete(int index) const;
+  void OnOpponentHitPlayer(const PUNOnOpponentHit& msg) const;
+  void OnOpponentHitPlayerWithSkipCard(const PUNOnHitWithSkipCard& msg) const;
+  void MoveTopDeckCardToDiscardPile(bool syncWithNetworkPlayers) const;
+  // A player left the room: his seat (null for none) goes to the computer.
+  void OnPhotonPlayerLeftTheRoom(Player* player) const;
   std::optional<PUNBuildPilesSyncMessage> GetBuildPilesOfPlayer(int playerIndex) const;
 
  private:

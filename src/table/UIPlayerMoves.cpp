@@ -234,15 +234,10 @@ void UIPlayer::HitPlayerWithSkipCard(const CardPtr& card) {
   ToggleSkippedIcon(true);
   Player* p = player();
   if (!p) return;
-  p->HitPlayerWithSkipCard();
-  if (Game::isOnlineGame()) {
-    PUNOnHitWithSkipCard hit;
-    Player* local = table ? table->localPlayer() : nullptr;
-    hit.playerWhoHit = local ? local->weak_from_this().lock() : nullptr;
-    hit.playerWhoGotHit = p->weak_from_this().lock();
-    hit.hitCard = card;
-    Ctx::Room().PlayerHitWithSkip(hit);
-  }
+  // The seat playing the skip marks its target in the model, which tells the room; when the
+  // match has done so already (a computer's skip), this only shows it.
+  Player* hitter = table ? table->gameManager().currentPlayer() : nullptr;
+  if (hitter && p->canBeHitWithSkipCard()) p->OnHitWithSkipCard(*hitter, card);
   if (Player* local = table ? table->localPlayer() : nullptr) local->CancelTurnTimer();
 }
 

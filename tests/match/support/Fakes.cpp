@@ -49,6 +49,12 @@ void RecordingRoom::CompleteCurrentPhaseAndCreateNewPhase(Player& player) {
   sent.push_back({PunEvents::ON_PLAYER_COMPLETED_HAND, player.id(), ReceiverGroup::All, Now()});
 }
 
+void RecordingRoom::PlayerHitWithSkip(const PUNOnHitWithSkipCard& skip) {
+  sent.push_back({PunEvents::ON_HIT_WITH_SKIP,
+                  skip.playerWhoGotHit ? skip.playerWhoGotHit->id() : -1, ReceiverGroup::Others,
+                  Now()});
+}
+
 int RecordingRoom::Count(PunEvents code) const {
   return static_cast<int>(
       std::count_if(sent.begin(), sent.end(), [code](const Sent& s) { return s.code == code; }));

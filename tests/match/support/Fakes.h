@@ -39,6 +39,20 @@ class RecordingRoom : public RoomPort {
   void CompletedCurrentPhase(Player& player) override;
   void CompleteCurrentPhaseAndCreateNewPhase(Player& player) override;
 
+  // What the online match reads of the room.
+  OnlineSeating seating;
+  PUNGameStates state = PUNGameStates::GameStarted;
+  int lastEvent = 8;
+  int gamesSent = 0;
+  int startsAgain = 0;
+  OnlineSeating Seating() const override { return seating; }
+  PUNGameStates GameState() const override { return state; }
+  int LastReceivedEvent() const override { return lastEvent; }
+  void SendTheGameInstanceToOtherPlayers(VelmoraGame&) override { ++gamesSent; }
+  void CheckIfAnyRandomPlayerFound() override { ++startsAgain; }
+  void SendStartPrivateGameMessage() override { ++startsAgain; }
+  void PlayerHitWithSkip(const PUNOnHitWithSkipCard& skip) override;
+
   int Count(PunEvents code) const;
   std::vector<PunEvents> Codes() const;
 };
@@ -73,6 +87,18 @@ class RecordingTable : public TableView {
   void PlayBuildDeckAnimation(std::string_view key, int pile, float, bool) override {
     animations.push_back(std::string(key) + ":" + std::to_string(pile));
   }
+};
+
+// The scene around the table, showing the gameplay screen.
+class RecordingScene : public SceneControllerPort {
+ public:
+  bool gameplay = true;
+  bool phasePanel = false;
+  int introLoads = 0;
+  bool IsGameplayScreenShowing() const override { return gameplay; }
+  bool IsPhasePanelShowing() const override { return phasePanel; }
+  void SetPhasePanelShowing(bool showing) override { phasePanel = showing; }
+  void LoadIntroScene() override { ++introLoads; }
 };
 
 // The object save store in memory.

@@ -63,7 +63,7 @@ class MatchFixture : public ::testing::Test {
   RecordingSound sound;
   RecordingRoom room;
   IdleComputer computer;
-  SceneControllerPort scene;
+  RecordingScene scene;
   MemorySaveStore saves;
   ScopedPort<TableView> tablePort{table};
   ScopedPort<SoundPort> soundPort{sound};
