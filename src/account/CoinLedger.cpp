@@ -1,5 +1,7 @@
 #include "account/CoinLedger.h"
 
+#include <chrono>
+
 #include "account/BackendErrors.h"
 #include "platform/Log.h"
 #include "platform/SecureRandom.h"
@@ -15,8 +17,20 @@ std::string CoinLedger::NewRequestKey() {
 
 void CoinLedger::Add(std::int64_t amount) {
   if (amount == 0) return;
-  _changes.push_back(CoinChange{amount, NewRequestKey()});
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  _changes.push_back(CoinChange{amount, NewRequestKey(),
+                                std::chrono::duration_cast<std::chrono::seconds>(now).count()});
   if (!_inFlight && _canSend()) SendFront();
+  if (onChange) onChange();
+}
+
+void CoinLedger::Restore(CoinChange change) {
+  change.carried = true;
+  _changes.push_back(std::move(change));
+}
+
+void CoinLedger::MarkCarried() {
+  for (auto& c : _changes) c.carried = true;
 }
 
 void CoinLedger::Flush() {
@@ -25,6 +39,7 @@ void CoinLedger::Flush() {
 
 void CoinLedger::Clear() {
   _changes.clear();
+  if (onChange) onChange();
   _inFlight = false;
   _alive = std::make_shared<bool>(true);
 }
@@ -47,12 +62,15 @@ void CoinLedger::Answered(const platform::Result<platform::CurrencyBalance>& res
   _inFlight = false;
   if (_changes.empty()) return;
   if (!result && Retryable(result.error())) return;  // parked until a flush
-  if (!result) {
-    platform::Log::Warning("the wallet refused a change of " +
-                           std::to_string(_changes.front().amount) +
-                           " coins: " + result.error().message);
-  }
+  CoinChange done = std::move(_changes.front());
   _changes.pop_front();
+  if (!result) {
+    platform::Log::Warning("the wallet refused a change of " + std::to_string(done.amount) +
+                           " coins: " + result.error().message);
+  } else if (done.carried && !result->replayed && onCarriedLanded) {
+    onCarriedLanded(done.amount);
+  }
+  if (onChange) onChange();
   if (!_changes.empty() && _canSend()) SendFront();
 }
 

@@ -52,3 +52,10 @@ void Currency::SubtractCoins(int amount) {
   OnPlayerCoinsUpdatedEvent.Invoke(old, _totalCoins);
   Record(old, _totalCoins);
 }
+
+void Currency::Credit(int amount) {
+  int old = _totalCoins;
+  _totalCoins = Clamped(static_cast<long long>(old) + amount);
+  OnPlayerCoinsUpdatedEvent.Invoke(old, _totalCoins);
+  PlayerPreference::coins(_totalCoins);
+}

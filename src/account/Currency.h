@@ -18,6 +18,9 @@ class Currency {
 
   void AddCoins(int amount);
   void SubtractCoins(int amount);
+  // A change the wallet has just applied that this balance did not hold yet (made before it
+  // was read): shown and kept, not sent again.
+  void Credit(int amount);
 
  private:
   int _totalCoins = 0;

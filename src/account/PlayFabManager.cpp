@@ -1,12 +1,16 @@
 #include "account/PlayFabManager.h"
 
+#include <chrono>
+
 #include "account/PlayFabManagerCalls.h"
 #include "account/PlayerProfile.h"
+#include "account/WriteJournal.h"
 #include "core/Game.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/backend/DeviceId.h"
 #include "platform/scene/Singleton.h"
+#include "platform/storage/DataFolder.h"
 #include "ui/DialogBox.h"
 
 using platform::BackendResult;
@@ -42,6 +46,7 @@ void PlayFabManager::Awake() {
   hooks.retry = [this] { FlushPendingWrites(); };
   _status = std::make_unique<account::BackendStatus>(std::move(hooks));
   MakeQueues();
+  LoadJournal();
   _client = std::make_unique<platform::BackendClient>(serverAddress, callSeconds);
   if (!caBundleFile.empty()) _client->SetCaBundle(caBundleFile);
   WarnOfPlainHttp(_client->baseUrl());
@@ -64,6 +69,7 @@ void PlayFabManager::Start() {
 }
 
 void PlayFabManager::Update() {
+  if (_journalDirty) SaveJournal();
   // Writes parked while the internet was gone go once it is back; an unreachable service has
   // its own retry.
   double now = platform::CurrentClock().unscaledTime();
@@ -76,8 +82,17 @@ void PlayFabManager::OnApplicationFocus(bool focused) {
   if (_loggedInToCurrentSession) ExecCC_OnSetOnlineStatus(focused);
 }
 
+void PlayFabManager::OnApplicationPause(bool paused) {
+  if (paused && _owner) SaveJournal();
+}
+
+void PlayFabManager::OnApplicationQuit() {
+  if (_owner) SaveJournal();
+}
+
 void PlayFabManager::OnDestroy() {
   if (!_owner) return;
+  SaveJournal();
   PlayerProfile::RemoveHooks();
   // The client goes first, so that no answer reaches the queues it leaves behind.
   _client.reset();
@@ -163,6 +178,19 @@ void PlayFabManager::MakeQueues() {
         }
       },
       canSend);
+  auto dirty = [this] { _journalDirty = true; };
+  for (auto* queue : {_userData.get(), _statistics.get(), _profile.get()}) queue->onChange = dirty;
+  _coins->onChange = dirty;
+  _coins->onCarriedLanded = [](std::int64_t amount) {
+    if (PlayerProfile::currency) PlayerProfile::currency->Credit(static_cast<int>(amount));
+  };
+}
+
+void PlayFabManager::DropPendingWrites() {
+  _userData->Clear();
+  _statistics->Clear();
+  _profile->Clear();
+  _coins->Clear();
 }
 
 void PlayFabManager::FlushPendingWrites() {
@@ -188,4 +216,38 @@ std::size_t PlayFabManager::parkedWriteCount() const {
 void PlayFabManager::ChangeVirtualCurrency(int amount) {
   if (!_loggedInToCurrentSession || !_coins) return;
   _coins->Add(amount);
+}
+
+void PlayFabManager::LoadJournal() {
+  if (journalFile.empty()) journalFile = platform::storage::DataFolder() + "/backend-writes.json";
+  auto journal = account::WriteJournal::Load(journalFile);
+  if (!journal) return;
+  _pendingPlayer = journal->playerId;
+  for (auto& w : journal->userData) _userData->Restore(std::move(w));
+  for (auto& w : journal->statistics) _statistics->Restore(std::move(w));
+  for (auto& w : journal->profile) _profile->Restore(std::move(w));
+  // The wallet remembers a request key for 7 days; an older change could count twice.
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  for (auto& c : journal->coins) {
+    if (now - c.made < kCoinChangeKeptSeconds) {
+      _coins->Restore(std::move(c));
+    } else {
+      platform::Log::Warning("a coin change of " + std::to_string(c.amount) +
+                             " kept since an earlier run is too old to send safely");
+    }
+  }
+}
+
+void PlayFabManager::SaveJournal() {
+  _journalDirty = false;
+  if (!_userData || journalFile.empty()) return;
+  account::WriteJournal journal;
+  journal.playerId = _pendingPlayer;
+  journal.userData = _userData->Pending();
+  journal.statistics = _statistics->Pending();
+  journal.profile = _profile->Pending();
+  journal.coins.assign(_coins->Pending().begin(), _coins->Pending().end());
+  journal.Save(journalFile);
 }

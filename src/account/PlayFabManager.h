@@ -45,6 +45,8 @@ class PlayFabManager : public platform::Component {
   std::string caBundleFile;
   // The installation's identity; the device id file when not set.
   std::function<std::string()> deviceIdentity;
+  // Where writes that wait for the backend are kept between runs; empty: the data folder.
+  std::string journalFile;
 
   platform::UserDataMap completeUserData;
   platform::AccountInfo userAccountInfo;
@@ -126,6 +128,8 @@ class PlayFabManager : public platform::Component {
   void Start() override;
   void Update() override;
   void OnApplicationFocus(bool focused) override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
   void OnDestroy() override;
 
  private:
@@ -148,6 +152,10 @@ class PlayFabManager : public platform::Component {
                                               std::function<void(platform::BackendResult<T>)> done);
   void Note(const platform::Error* error);
   void MakeQueues();
+  void LoadJournal();
+  void SaveJournal();
+  // Forgets every waiting write (they belong to another account).
+  void DropPendingWrites();
   void RefreshFriendCache(const std::vector<platform::FriendInfo>& friends);
   void GetLeaderboard(platform::LeaderboardKind kind, const std::string& name, int maxResults,
                       LeaderboardCallback callback);
@@ -155,10 +163,14 @@ class PlayFabManager : public platform::Component {
 
   // How often writes that wait for the internet look for it.
   static constexpr double kParkedCheckSeconds = 2;
+  // Coin changes kept between runs are sent only while the wallet still knows their key.
+  static constexpr std::int64_t kCoinChangeKeptSeconds = 6 * 86400;
 
   bool _loggedInToCurrentSession = false;
   bool _loginInFlight = false;
   double _nextParkedCheck = 0;
+  bool _journalDirty = false;
+  std::string _pendingPlayer;  // the account the waiting writes belong to
   std::string _gameRedirectConfig;
   std::string _androidShareURL;
   std::string _iosShareURL;

@@ -79,13 +79,11 @@ void PlayFabManager::OnLoginEvent(bool success, LoginType type, bool newAccount)
 }
 
 void PlayFabManager::OnLoginSucceeded(const platform::LoginReply& reply) {
-  // Writes kept for another account must not reach this one.
-  if (PlayerPreference::playfabID() != reply.playerId) {
-    _userData->Clear();
-    _statistics->Clear();
-    _profile->Clear();
-    _coins->Clear();
-  }
+  // Writes kept for another account must not reach this one; the coin changes still waiting
+  // were made before the balance this reply brings.
+  if (_pendingPlayer != reply.playerId) DropPendingWrites();
+  _pendingPlayer = reply.playerId;
+  _coins->MarkCarried();
   ExecCC_OnSetOnlineStatus(true);
   PlayerProfile::playFabID(reply.playerId);
   profileURL.clear();

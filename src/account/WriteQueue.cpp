@@ -13,10 +13,16 @@ void WriteQueue::Put(UpdateUserData write) {
   Slot& slot = _slots[key];
   if (slot.inFlight) {
     slot.waiting = std::move(write);
-    return;
+  } else {
+    slot.sending = std::move(write);
+    if (_canSend()) SendSlot(key, slot);
   }
-  slot.sending = std::move(write);
-  if (_canSend()) SendSlot(key, slot);
+  if (onChange) onChange();
+}
+
+void WriteQueue::Restore(UpdateUserData write) {
+  std::string key = write.key;
+  _slots[key].sending = std::move(write);
 }
 
 void WriteQueue::Flush() {
@@ -32,6 +38,7 @@ void WriteQueue::Flush() {
 
 void WriteQueue::Clear() {
   _slots.clear();
+  if (onChange) onChange();
   _alive = std::make_shared<bool>(true);  // answers of the old sends find nothing to update
 }
 
@@ -68,6 +75,7 @@ void WriteQueue::Answered(const std::string& key, const platform::Result<void>& 
     slot.waiting.reset();
   } else if (result || !Retryable(result.error())) {
     _slots.erase(it);
+    if (onChange) onChange();
     return;
   } else {
     return;  // parked: the service coming back, or a new login, flushes it

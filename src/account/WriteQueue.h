@@ -33,6 +33,8 @@ class WriteQueue {
   WriteQueue(Send send, std::function<bool()> canSend);
 
   void Put(UpdateUserData write);
+  // A write kept from an earlier run: parked until a flush.
+  void Restore(UpdateUserData write);
   // Sends every parked write (also when canSend says no: a flush is how a caller probes).
   void Flush();
   void Clear();
@@ -41,6 +43,8 @@ class WriteQueue {
   std::size_t ParkedCount() const;
   // The newest value of every key not yet confirmed by the backend.
   std::vector<UpdateUserData> Pending() const;
+  // Runs whenever the set of pending writes changes.
+  std::function<void()> onChange;
 
  private:
   struct Slot {

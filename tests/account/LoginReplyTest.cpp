@@ -63,7 +63,9 @@ TEST_F(AccountTest, TheLoginReplyIsTakenApartKeyByKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CannedServer canned(R"({"playerId": "00000000000000aa", )" + std::string(kTicket) + ", " +
+    // An account of its own per case: writes one case leaves waiting are not the next one's.
+    const std::string player = "00000000000000a" + std::to_string(&c - cases);
+    CannedServer canned(R"({"playerId": ")" + player + "\", " + std::string(kTicket) + ", " +
                         c.reply + "}");
     PlayerPreference::coins(777);
     PlayerPreference::playerXP(40);
@@ -71,7 +73,7 @@ TEST_F(AccountTest, TheLoginReplyIsTakenApartKeyByKey) {
     Game::admobPriority = -1;
     PlayFabManager* m = MakeManager("device-canned", canned.address());
     ASSERT_TRUE(LogIn(*m));
-    EXPECT_EQ(PlayerProfile::playFabID(), "00000000000000aa");
+    EXPECT_EQ(PlayerProfile::playFabID(), player);
     EXPECT_EQ(PlayerProfile::totalCoins(), c.coins);
     EXPECT_EQ(PlayerProfile::playerXP(), c.xp);
     EXPECT_EQ(Game::photonRemoteGameVersion, c.minimumVersion);

@@ -2,6 +2,7 @@
 
 #include "AccountFixture.h"
 #include "platform/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace account::testing {
 namespace {
@@ -53,6 +54,39 @@ TEST_P(AccountServerTest, AServerThatGoesAwayMidRunGetsEverythingWhenItComesBack
   EXPECT_EQ(PlayerProfile::totalCoins(), 1030);
 }
 
+// The run ends while the server is away: its writes are kept on disk and the next run sends
+// them after its login. A coin change the wallet applied before its answer got lost counts
+// once; one it never saw counts when it lands.
+TEST_P(AccountServerTest, WritesWaitingWhenARunEndsGoInTheNextRun) {
+  VELMORA_REQUIRE_STORE(backend->store());
+  PlayFabManager* m = MakeManager();
+  ASSERT_TRUE(LogIn(*m));
+  const std::string me = PlayerProfile::playFabID();
+  backend->loseAnswers = true;
+  PlayerProfile::AddCoins(70);  // applied by the wallet, its answer lost
+  ASSERT_TRUE(PumpUntil([&] { return backend->Calls("/backend/currency/add") >= 1; }));
+  RunFor(0.5);
+  backend->loseAnswers = false;
+  backend->Stop();
+  PlayerProfile::AddCoins(30);  // never reaches the wallet
+  PlayerProfile::playerXP(450);
+  RunFor(0.5);
+  EXPECT_EQ(PlayerProfile::totalCoins(), 100);
+  EndRun(m);
+  EXPECT_EQ(ServerCoins(me), 70);
+
+  backend->Start();
+  m = MakeManager();
+  ASSERT_TRUE(LogIn(*m));
+  EXPECT_EQ(PlayerProfile::playerXP(), 450) << "the waiting value is newer than the account's";
+  ASSERT_TRUE(Settle(*m));
+  EXPECT_EQ(ServerCoins(me), 100);
+  EXPECT_EQ(PlayerProfile::totalCoins(), 100);
+  EXPECT_EQ(ServerUserData(me, "playerXP"), "450");
+  EndRun(m);
+  EXPECT_FALSE(platform::storage::FileExists(dir.File("backend-writes.json"))) << "nothing left";
+}
+
 // The wallet did its work but the answers were lost: the retries carry the same key, so the
 // change counts once.
 TEST_P(AccountServerTest, ACoinChangeWhoseAnswersAreLostIsAppliedOnce) {
@@ -92,6 +126,24 @@ TEST_P(AccountServerTest, SpendsTakeOnlyWhatTheBalanceHasAndARefusedOneGivesNoth
   ASSERT_TRUE(Settle(*m));
   EXPECT_EQ(PlayerProfile::totalCoins(), 60);
   EXPECT_EQ(ServerCoins(me), 30);
+}
+
+}  // namespace
+}  // namespace account::testing
+
+namespace account::testing {
+namespace {
+
+TEST_F(AccountTest, AnUnreadableJournalIsKeptAsideAndTheRunGoesOn) {
+  for (const char* text : {"{", R"({"playerId": 5})", R"({"playerId": "p", "coins": [{}]})"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(platform::storage::WriteFileAtomically(dir.File("backend-writes.json"), text));
+    PlayFabManager* m = MakeManager();
+    EXPECT_EQ(m->pendingWriteCount(), 0u);
+    EXPECT_FALSE(platform::storage::FileExists(dir.File("backend-writes.json")));
+    EXPECT_TRUE(LogIn(*m));
+    EndRun(m);
+  }
 }
 
 }  // namespace

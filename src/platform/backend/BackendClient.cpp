@@ -91,6 +91,11 @@ AccountInfo AccountFrom(const json& j) {
   return a;
 }
 
+CurrencyBalance BalanceFrom(const json& j) {
+  return CurrencyBalance{j.at("code").get<std::string>(), j.at("balance").get<std::int64_t>(),
+                         Field(j, "replayed", false)};
+}
+
 UserDataMap UserDataFrom(const json& j) {
   UserDataMap out;
   if (!j.is_object()) return out;
@@ -307,13 +312,8 @@ void BackendClient::AddCurrency(const std::string& code, std::int64_t amount,
                                 const std::string& requestKey, Callback<CurrencyBalance> done) {
   json body = {{"code", code}, {"amount", amount}};
   if (!requestKey.empty()) body["requestKey"] = requestKey;
-  Request<CurrencyBalance>(
-      "POST", "/backend/currency/add", body.dump(),
-      [](const json& j) {
-        return CurrencyBalance{j.at("code").get<std::string>(),
-                               j.at("balance").get<std::int64_t>()};
-      },
-      std::move(done));
+  Request<CurrencyBalance>("POST", "/backend/currency/add", body.dump(), BalanceFrom,
+                           std::move(done));
 }
 
 void BackendClient::SubtractCurrency(const std::string& code, std::int64_t amount,
@@ -321,13 +321,8 @@ void BackendClient::SubtractCurrency(const std::string& code, std::int64_t amoun
                                      Callback<CurrencyBalance> done) {
   json body = {{"code", code}, {"amount", amount}};
   if (!requestKey.empty()) body["requestKey"] = requestKey;
-  Request<CurrencyBalance>(
-      "POST", "/backend/currency/subtract", body.dump(),
-      [](const json& j) {
-        return CurrencyBalance{j.at("code").get<std::string>(),
-                               j.at("balance").get<std::int64_t>()};
-      },
-      std::move(done));
+  Request<CurrencyBalance>("POST", "/backend/currency/subtract", body.dump(), BalanceFrom,
+                           std::move(done));
 }
 
 void BackendClient::GetTitleData(Callback<std::map<std::string, std::string>> done) {

@@ -85,6 +85,7 @@ struct TitleNewsItem {
 struct CurrencyBalance {
   std::string code;
   std::int64_t balance = 0;
+  bool replayed = false;  // the request key was seen before: nothing was applied this time
 };
 
 enum class LeaderboardKind { Top, AroundPlayer, Friends };
