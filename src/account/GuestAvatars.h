@@ -4,8 +4,8 @@
 
 #include "platform/gfx/Sprite.h"
 
-// The pictures of the guest avatars, by index into the current skin's avatar names. They are
-// drawn in code on first use: a round badge per avatar with its own colours.
+// The pictures of the guest avatars, by index into the current skin's avatar names, drawn on
+// first use (GuestAvatarArt: the same pictures as on the table's seats).
 namespace GuestAvatars {
 
 // Null for an index the skin has no avatar for (or when there is no skin).

@@ -51,9 +51,9 @@ TEST(GuestAvatarTest, EveryCellOfThePickerShowsItsAvatar) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     ASSERT_NE(cells[i]->avatarSprite->sprite, nullptr) << i;
     EXPECT_EQ(cells[i]->index, static_cast<int>(i));
-    // Just inside the badge's rim, above the figure: the avatar's own background colour.
-    int x = 640 + static_cast<int>((static_cast<float>(i) - 3.5f) * 150), y = 360 - 45;
-    platform::Color c = renderer->ReadPixel(x - 35, y);
+    // Inside the disc, left of the head and above the shoulders: the avatar's own colour.
+    int x = 640 + static_cast<int>((static_cast<float>(i) - 3.5f) * 150), y = 360 - 20;
+    platform::Color c = renderer->ReadPixel(x - 40, y);
     EXPECT_GT(c.a, 0.9f) << i;
     backgrounds.insert(static_cast<std::uint32_t>(c.r * 255) << 16 |
                        static_cast<std::uint32_t>(c.g * 255) << 8 |

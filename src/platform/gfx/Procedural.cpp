@@ -9,6 +9,11 @@ namespace platform::procedural {
 namespace {
 constexpr float kPi = 3.14159265f;
 
+Color Unpack(std::uint32_t p) {
+  return {(p & 0xff) / 255.0f, ((p >> 8) & 0xff) / 255.0f, ((p >> 16) & 0xff) / 255.0f,
+          ((p >> 24) & 0xff) / 255.0f};
+}
+
 std::uint32_t Pack(Color c) {
   auto ch = [](float v) { return static_cast<std::uint32_t>(std::lround(Clamp01(v) * 255)); };
   return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16 | ch(c.a) << 24;
@@ -87,6 +92,22 @@ PixelImage Star(int diameter, int points, Color fill) {
         return (p.magnitude() - edge) * 0.8f;
       },
       [&](Vector2) { return fill; }, 0, Color::clear());
+}
+
+void Over(PixelImage& dst, const PixelImage& src, int x, int y, bool insideOnly) {
+  for (int sy = 0; sy < src.height; ++sy) {
+    for (int sx = 0; sx < src.width; ++sx) {
+      const int dx = x + sx, dy = y + sy;
+      if (dx < 0 || dy < 0 || dx >= dst.width || dy >= dst.height) continue;
+      Color s = Unpack(src.pixels[static_cast<std::size_t>(sy) * src.width + sx]);
+      Color d = Unpack(dst.at(dx, dy));
+      if (insideOnly) s.a *= d.a;
+      const float a = s.a + d.a * (1 - s.a);
+      if (a <= 0) continue;
+      auto mix = [&](float sc, float dc) { return (sc * s.a + dc * d.a * (1 - s.a)) / a; };
+      dst.at(dx, dy) = Pack({mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), a});
+    }
+  }
 }
 
 }  // namespace platform::procedural

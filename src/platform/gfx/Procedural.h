@@ -20,5 +20,9 @@ PixelImage Ring(int diameter, float thickness, Color color);
 // Regular star with `points` tips.
 PixelImage Star(int diameter, int points, Color fill);
 
+// Draws src over dst with its top-left corner at (x, y), clipped to dst, optionally only where
+// dst is already painted (so a figure stays inside its round frame).
+void Over(PixelImage& dst, const PixelImage& src, int x, int y, bool insideOnly = false);
+
 }  // namespace procedural
 }  // namespace platform
