@@ -2,6 +2,7 @@
 
 #include "match/MatchSettings.h"
 #include "match/Port.h"
+#include "match/PlayerProfilePort.h"
 #include "match/ProfilePort.h"
 #include "match/RoomPort.h"
 #include "match/SoundPort.h"
@@ -39,6 +40,9 @@ inline RoomPort& Room() {
 }
 inline ProfilePort& Profiles() {
   return Port<ProfilePort>::Get();
+}
+inline PlayerProfilePort& PlayerProfile() {
+  return Port<PlayerProfilePort>::Get();
 }
 }  // namespace Ctx
 

@@ -7,6 +7,7 @@
 
 #include "match/CardTypes.h"
 #include "match/PlayerProfileCC.h"
+#include "platform/Event.h"
 
 namespace Velmora {
 
@@ -134,6 +135,12 @@ class RoomPort {
   virtual void SendStartPrivateGameMessage() {}
   virtual void RestartPrivateGame() {}
   virtual void RestartOnlineRandomGame() {}
+
+  // What the game scene's controller asks of the room manager around a match.
+  virtual bool InRoom() const { return false; }
+  virtual void DisconnectFromPhoton(bool /*clearCache*/) {}
+  // The round trip to the room service in milliseconds, whenever it is measured.
+  platform::Event<int> onPhotonPingBroadcastEvent;
 };
 
 }  // namespace Velmora

@@ -98,6 +98,10 @@ class SceneControllerPort {
   virtual void OnPhotonPlayerLeftTheRoom(Player* /*player*/) {}
   virtual bool IsGameOverScreenShowing() const { return false; }
   virtual void OnAppPause(bool /*paused*/) {}
+  // From the room manager: the connection went while the game-over screen shows, or a player
+  // left the room.
+  virtual void OnDisconnectedInGameOverScreen() {}
+  virtual void OnPhotonPlayerLeftTheRoom(const Player& /*player*/) {}
 };
 
 // Toasts and dialogs the match raises.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/ui/RectTransform.h"
+
+class GameSceneUIController;
+
+namespace Velmora {
+
+class UIBetSelectionPanel;
+class UIGameOverPanel;
+class UIPhaseCompleteTable;
+
+// The game scene's HUD on its canvas: the controller with the gameplay, pause and game-over
+// screens, the rules, how-to-play and chat windows, the phase-progress panel, the screen fade and
+// the dialog overlay. Everything is drawn in code; sizes are for a 1280x720 reference canvas.
+GameSceneUIController* BuildGameSceneHud(platform::RectTransform* canvas);
+
+// The parts, each under `parent` (used by the HUD and by the menu's bet window).
+UIPhaseCompleteTable* BuildPhaseCompletePanel(platform::RectTransform* parent);
+UIGameOverPanel* BuildGameOverPanel(platform::RectTransform* parent);
+UIBetSelectionPanel* BuildBetSelectionPanel(platform::RectTransform* parent);
+
+}  // namespace Velmora

@@ -1,0 +1,81 @@
+#include "core/Game.h"
+#include "platform/ui/Canvas.h"
+#include "table/GameSceneHud.h"
+#include "table/HudParts.h"
+#include "table/UIPhaseCompleteTable.h"
+#include "ui/UILocalization.h"
+
+namespace Velmora {
+
+using platform::RectTransform;
+using platform::Vector2;
+using namespace UiLook;
+
+namespace {
+
+constexpr int kRows = 10;
+constexpr int kSeats = 4;
+constexpr float kRowHeight = 44;
+constexpr float kRowGap = 4;
+constexpr float kFirstRowY = 218;
+constexpr float kSlotSize = 40;
+constexpr float kFirstSlotX = 250;
+constexpr float kSlotGap = 58;
+constexpr float kIconSize = 40;
+
+std::string Loc(LKeys key) {
+  return OvraUiFramework::UILocalization::text(key);
+}
+
+UIPhaseCompleteTableItem* BuildRow(RectTransform* card, int row) {
+  const float y = kFirstRowY - static_cast<float>(row) * (kRowHeight + kRowGap);
+  RectTransform* rt = Node("Phase" + std::to_string(row + 1), card, {900, kRowHeight}, {0, y});
+  Plate(rt, row % 2 == 0 ? Hud::kRowTint : kPaper, 12)->raycastTarget = false;
+  auto* item = rt->sceneObject()->AddComponent<UIPhaseCompleteTableItem>();
+  item->_phaseNameLable = Label("Name", rt, {540, kRowHeight}, {-160, 0}, 21, kInk, true);
+  item->_phaseNameLable->alignment = platform::TextAnchor::MiddleLeft;
+  for (int seat = 0; seat < kSeats; ++seat) {
+    const Vector2 at{kFirstSlotX + static_cast<float>(seat) * kSlotGap, 0};
+    RectTransform* slot = Node("Slot" + std::to_string(seat), rt, {kSlotSize, kSlotSize}, at);
+    auto* ring = Plate(slot, Hud::SeatColor(seat).WithAlpha(0.18f), 0);
+    ring->shape = platform::Image::Shape::Ellipse;
+    ring->raycastTarget = false;
+    item->_playerPositions.push_back(slot);
+  }
+  return item;
+}
+
+void BuildIcon(UIPhaseCompleteTable& panel, RectTransform* card, int seat) {
+  RectTransform* icon = Node("PlayerIcon" + std::to_string(seat), card, {kIconSize, kIconSize});
+  panel._playerIconSprites.push_back(Hud::AvatarBadge(icon, kIconSize, seat));
+  RectTransform* arrow = Node("Marker", icon, {30, 24}, {0, 30});
+  platform::Text* glyph = Label("Glyph", arrow, {30, 24}, {}, 22, kGold, true);
+  glyph->text = "\xE2\x96\xBC";
+  panel._playerIcons.push_back(icon);
+  panel._playerArrows.push_back(arrow);
+  icon->sceneObject()->SetActive(false);
+}
+
+}  // namespace
+
+UIPhaseCompleteTable* BuildPhaseCompletePanel(RectTransform* parent) {
+  RectTransform* root = Fill("PhaseCompletePanel", parent);
+  root->sceneObject()->AddComponent<platform::CanvasGroup>();
+  auto* panel = root->sceneObject()->AddComponent<UIPhaseCompleteTable>();
+  RectTransform* card = Hud::Card("Card", root, {980, 640});
+  Label("Title", card, {900, 56}, {0, 280}, 34, kInk, true)->text = Loc(LKeys::GAMEPROGRESS);
+  for (int row = 0; row < kRows; ++row) panel->_uiPhaseCompleteTableItems.push_back(BuildRow(card, row));
+
+  RectTransform* start = Node("PhaseStart", card, {900, 60}, {0, -283});
+  panel->_phaseStartObject = start->sceneObject();
+  panel->_countdownLabel = Label("Countdown", start, {900, 60}, {}, 30, kAccent, true);
+  RectTransform* complete = Node("PhaseComplete", card, {900, 60}, {0, -283});
+  Label("Banner", complete, {900, 60}, {}, 30, kGold, true)->text = Loc(LKeys::PHASECOMPLETE);
+  panel->_phaseCompleteObject = complete->sceneObject();
+  complete->sceneObject()->SetActive(false);
+  for (int seat = 0; seat < kSeats; ++seat) BuildIcon(*panel, card, seat);
+  root->sceneObject()->SetActive(false);
+  return panel;
+}
+
+}  // namespace Velmora
