@@ -1,8 +1,8 @@
 #pragma once
 
 #include "match/MatchSettings.h"
-#include "match/Port.h"
 #include "match/PlayerProfilePort.h"
+#include "match/Port.h"
 #include "match/ProfilePort.h"
 #include "match/RoomPort.h"
 #include "match/SoundPort.h"

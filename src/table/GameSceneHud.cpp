@@ -29,8 +29,8 @@ std::string Loc(LKeys key) {
   return OvraUiFramework::UILocalization::text(key);
 }
 
-RectTransform* Corner(const std::string& name, RectTransform* parent, Vector2 anchor,
-                      Vector2 size, Vector2 offset) {
+RectTransform* Corner(const std::string& name, RectTransform* parent, Vector2 anchor, Vector2 size,
+                      Vector2 offset) {
   RectTransform* rt = Node(name, parent, size, offset);
   rt->SetAnchors(anchor, anchor);
   rt->SetPivot(anchor);
@@ -56,7 +56,8 @@ UIScreen* AddScreen(GameSceneUIController& c, RectTransform* rt, UIScreens name,
 
 // Two bars: the pause sign.
 void PauseGlyph(RectTransform* button) {
-  for (float x : {-8.0f, 8.0f}) Plate(Node("Bar", button, {9, 26}, {x, 0}), kInk, 3)->raycastTarget = false;
+  for (float x : {-8.0f, 8.0f})
+    Plate(Node("Bar", button, {9, 26}, {x, 0}), kInk, 3)->raycastTarget = false;
 }
 
 // A speech bubble: the chat sign.
@@ -101,8 +102,8 @@ void BuildScreenFade(GameSceneUIController& c, RectTransform* hud) {
   c.screnFadeAnimation->clip = clip;
 }
 
-void SwitchRow(RectTransform* card, const std::string& text, float y,
-               platform::SceneObject*& tick, std::function<void()> onClick) {
+void SwitchRow(RectTransform* card, const std::string& text, float y, platform::SceneObject*& tick,
+               std::function<void()> onClick) {
   platform::Text* label = Label(text, card, {300, 56}, {-60, y}, 28, kInk, true);
   label->text = text;
   label->alignment = platform::TextAnchor::MiddleLeft;
@@ -133,7 +134,8 @@ void BuildGameOverScreen(GameSceneUIController& c, RectTransform* hud) {
   Hud::Shade(rt, 0.7f);
   RectTransform* card = Hud::Card("Card", rt, {800, 650});
   c.uiGameOverPanel = BuildGameOverPanel(card);
-  c.gameRestartCountdownLabel = Label("Countdown", card, {520, 56}, {-100, -270}, 28, kAccent, true);
+  c.gameRestartCountdownLabel =
+      Label("Countdown", card, {520, 56}, {-100, -270}, 28, kAccent, true);
   Hud::TextButton("Quit", card, Loc(LKeys::QUIT), {200, 64}, {270, -270}, ButtonKind::Warning,
                   [&c] { c.QuitGame(); });
 }

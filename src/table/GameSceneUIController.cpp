@@ -65,8 +65,10 @@ void GameSceneUIController::OnEnable() {
   auto coins = [this](int previous, int current) { OnPlayerCoinsUpdated(previous, current); };
   _offlineCoins = PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent.Subscribe(coins);
   _onlineCoins = PlayerProfile().onPlayerCoinsUpdatedEvent.Subscribe(coins);
-  _ping = Room().onPhotonPingBroadcastEvent.Subscribe([this](int ms) { OnPhotonPingBroadcast(ms); });
-  _xp = PlayerProfile().onPlayerXPModifiedEvent.Subscribe([this](int xp) { OnPlayerXPModified(xp); });
+  _ping =
+      Room().onPhotonPingBroadcastEvent.Subscribe([this](int ms) { OnPhotonPingBroadcast(ms); });
+  _xp =
+      PlayerProfile().onPlayerXPModifiedEvent.Subscribe([this](int xp) { OnPlayerXPModified(xp); });
 }
 
 void GameSceneUIController::OnDisable() {

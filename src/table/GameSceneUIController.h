@@ -45,10 +45,18 @@ class GameSceneUIController : public UIController, public Velmora::SceneControll
   Velmora::UIGameOverPanel* uiGameOverPanel = nullptr;
   bool developmentBuild = kDevelopmentBuild;
 
-  Velmora::UIPhaseCompleteTable* UIPhaseCompleteTable() const { return _uiPhaseCompleteTable; }
-  bool gamePaused() const { return _gamePaused; }
-  bool didGoBackToMainMenu() const { return _didGoBackToMainMenu; }
-  int gameOverCountDownTime() const { return _gameOverCountDownTime; }
+  Velmora::UIPhaseCompleteTable* UIPhaseCompleteTable() const {
+    return _uiPhaseCompleteTable;
+  }
+  bool gamePaused() const {
+    return _gamePaused;
+  }
+  bool didGoBackToMainMenu() const {
+    return _didGoBackToMainMenu;
+  }
+  int gameOverCountDownTime() const {
+    return _gameOverCountDownTime;
+  }
 
   void InitApp() override;
   void HandleBack() override;
@@ -69,7 +77,9 @@ class GameSceneUIController : public UIController, public Velmora::SceneControll
   void RetryGame() {}
 
   // --- the match's scene-controller port
-  bool IsHudSceneLoaded() const override { return true; }
+  bool IsHudSceneLoaded() const override {
+    return true;
+  }
   void ShowScreenFadeInAnimation() override;
   void HideScreenFadeInAnimation() override;
   void ShowPhaseCompletePanel(bool isPhaseComplete) override;

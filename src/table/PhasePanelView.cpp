@@ -64,7 +64,8 @@ UIPhaseCompleteTable* BuildPhaseCompletePanel(RectTransform* parent) {
   auto* panel = root->sceneObject()->AddComponent<UIPhaseCompleteTable>();
   RectTransform* card = Hud::Card("Card", root, {980, 640});
   Label("Title", card, {900, 56}, {0, 280}, 34, kInk, true)->text = Loc(LKeys::GAMEPROGRESS);
-  for (int row = 0; row < kRows; ++row) panel->_uiPhaseCompleteTableItems.push_back(BuildRow(card, row));
+  for (int row = 0; row < kRows; ++row)
+    panel->_uiPhaseCompleteTableItems.push_back(BuildRow(card, row));
 
   RectTransform* start = Node("PhaseStart", card, {900, 60}, {0, -283});
   panel->_phaseStartObject = start->sceneObject();

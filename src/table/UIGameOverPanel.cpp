@@ -32,10 +32,9 @@ void UIGameOverPanel::ShowRow(std::size_t index, const Player& player, bool isLo
   if (index >= players.size() || !players[index]) return;
   UIGameOverScreenPlayer* row = players[index];
   row->sceneObject()->SetActive(true);
-  const PlayerProfileCC profile = player.playerProfile() ? *player.playerProfile()
-                                                         : PlayerProfileCC(player.playerName(),
-                                                                           "", player.avatarID(),
-                                                                           "", 0);
+  const PlayerProfileCC profile =
+      player.playerProfile() ? *player.playerProfile()
+                             : PlayerProfileCC(player.playerName(), "", player.avatarID(), "", 0);
   const int standing = player.winnerStanding();
   row->Populate(profile, ExtensionUtils::Ordinal(standing + 1), standing == 0, player.id(),
                 isLocal ? false : player.isAI(), player.playerType(),

@@ -31,9 +31,8 @@ int UIGameOverScreenPlayer::Payout(int betAmount, int seats, int standingRank) {
 }
 
 void UIGameOverScreenPlayer::Populate(const PlayerProfileCC& profile, const std::string& standing,
-                                      bool isWinner, int playerID, bool isAI,
-                                      PlayerType playerType, bool /*isLastGamesGhost*/,
-                                      int standingRank, int betAmount) {
+                                      bool isWinner, int playerID, bool isAI, PlayerType playerType,
+                                      bool /*isLastGamesGhost*/, int standingRank, int betAmount) {
   VelmoraGameManager* manager = VelmoraGameManager::instance;
   const Player* local = manager ? manager->localPlayer() : nullptr;
   if (!local) return;
@@ -78,11 +77,10 @@ void UIGameOverScreenPlayer::ShowAvatar(const PlayerProfileCC& profile) {
   profileImage->sprite = GuestAvatarSprite(profile.avatarID());
   if (IsBlank(profile.avatarURL())) return;
   platform::Handle<UIGameOverScreenPlayer> self = this;
-  Ctx::PlayerProfile().GetProfileImage(profile.playFabID(), profile.avatarURL(),
-                                  [self](int avatarIndex) {
-                                    if (self && self->profileImage)
-                                      self->profileImage->sprite = GuestAvatarSprite(avatarIndex);
-                                  });
+  Ctx::PlayerProfile().GetProfileImage(
+      profile.playFabID(), profile.avatarURL(), [self](int avatarIndex) {
+        if (self && self->profileImage) self->profileImage->sprite = GuestAvatarSprite(avatarIndex);
+      });
 }
 
 }  // namespace Velmora

@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 #include "platform/storage/PreferencesStore.h"
 #include "platform/ui/EventSystem.h"
+#include "table/UIPhaseCompleteTable.h"
+#include "ui/DialogBox.h"
 
 namespace Velmora::Testing {
 
@@ -15,16 +17,28 @@ class IdleSeats : public ComputerTurnPort {
 IdleSeats idleSeats;
 }  // namespace
 
+void OverlayDialogs::ShowToastMessage(std::string_view text, float seconds) {
+  DialogBox::ShowToastMessage(std::string(text), seconds);
+}
+
+void OverlayDialogs::HideLoadingScreen() {
+  DialogBox::HideLoadingScreen();
+}
+
+Dialog& HudFixture::dialog() {
+  return *DialogBox::mInst->messageBox();
+}
+
 HudFixture::HudFixture() : _logLevel(platform::Log::MinimumLevel()) {
   platform::storage::PreferencesStore::ResetShared("");
   ResetGameStatics();
   Game::_uiScreen = UIScreens::SplashScreen;
+  UIPhaseCompleteTable::showingPanel = false;
   Port<ComputerTurnPort>::Install(&idleSeats);
   TransitionLock::Release();
   for (const char* name : {Game::INTROSCENENAME, Game::GAMESCENENAME, Game::GAMESCENEHUDNAME}) {
-    engine.scenes->RegisterScene(name, [this, name](platform::Scene&) {
-      sceneLoads.push_back(name);
-    });
+    engine.scenes->RegisterScene(name,
+                                 [this, name](platform::Scene&) { sceneLoads.push_back(name); });
   }
   engine.scenes->BeginBatch();
   platform::SceneObject* managers = platform::SceneObject::Create("GameManager");

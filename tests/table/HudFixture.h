@@ -20,6 +20,7 @@
 #include "platform/ui/UiSystem.h"
 #include "table/GameSceneHud.h"
 #include "table/GameSceneUIController.h"
+#include "ui/Dialog.h"
 #include "ui/FakeSound.h"
 #include "ui/TransitionLock.h"
 
@@ -66,6 +67,13 @@ class HudRoom : public RecordingRoom {
   }
 };
 
+// The dialog overlay as the match reaches it, as the table installs it in the game.
+class OverlayDialogs : public DialogPort {
+ public:
+  void ShowToastMessage(std::string_view text, float seconds) override;
+  void HideLoadingScreen() override;
+};
+
 // The game scene's HUD on a headless engine with a match manager whose ports are fakes; the
 // match itself is started by each test. Frames are 1/32 s, exact in binary.
 class HudFixture {
@@ -89,6 +97,8 @@ class HudFixture {
   void SetPhases(const std::vector<int>& phases);
   void PressBack();
   std::vector<std::string> Ticks() const;
+  // The overlay's dialog, made on first use.
+  static Dialog& dialog();
 
   platform::ScopedEngine engine{7};
   platform::Tweener tweener{engine.loop};
@@ -99,7 +109,9 @@ class HudFixture {
   HudRoom room;
   RecordingProfile profile;
   MemorySaveStore saves;
+  OverlayDialogs dialogs;
   ScopedPort<TableView> tablePort{table};
+  ScopedPort<DialogPort> dialogPort{dialogs};
   ScopedPort<RoomPort> roomPort{room};
   ScopedPort<PlayerProfilePort> profilePort{profile};
   ScopedPort<SaveStore> savePort{saves};

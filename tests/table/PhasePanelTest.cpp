@@ -59,7 +59,9 @@ TEST_F(PhasePanelTest, IconsSlideFromThePreviousRowToTheCurrentOne) {
   SetPhases({0, 3, 9});
   RunFor(kPanelDelay + kFrame);
   auto& icons = panel()._playerIcons;
-  auto slot = [&](int row, int seat) { return panel()._uiPhaseCompleteTableItems[row]->GetPlayerRect(seat); };
+  auto slot = [&](int row, int seat) {
+    return panel()._uiPhaseCompleteTableItems[row]->GetPlayerRect(seat);
+  };
   EXPECT_EQ(icons[0]->parentRect(), slot(0, 0));
   EXPECT_EQ(icons[1]->parentRect(), slot(3, 1));
   EXPECT_EQ(icons[2]->parentRect(), slot(9, 2));
@@ -117,9 +119,9 @@ TEST_P(PhasePanelAwayTest, TimeAwayIsTakenOffOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PhasePanelAwayTest,
-                         ::testing::Values(AwayCase{3.5, 4.0, 3},   // 7 left, 4 s away
-                                           AwayCase{0.0, 9.0, -1},  // 10 left, 9 s away
-                                           AwayCase{0.0, 8.2, 2},   // 2 left still counts
+                         ::testing::Values(AwayCase{3.5, 4.0, 3},     // 7 left, 4 s away
+                                           AwayCase{0.0, 9.0, -1},    // 10 left, 9 s away
+                                           AwayCase{0.0, 8.2, 2},     // 2 left still counts
                                            AwayCase{6.5, 3.5, -1}));  // 4 left, 3 whole s away
 
 TEST_F(PhasePanelTest, ReturnOnAnotherScreenWaitsForTheTable) {
