@@ -162,8 +162,7 @@ TEST_F(ControllerTest, TheNextMatchStartsAfterAnElevenSecondCountdown) {
   EXPECT_TRUE(sceneLoads.empty());
   EXPECT_EQ(manager.gameInstance(), nullptr) << "the match goes before the reload";
   RunFor(0.2);  // about 12 s after the game-over screen opened
-  EXPECT_EQ(sceneLoads,
-            (std::vector<std::string>{Game::GAMESCENENAME, Game::GAMESCENEHUDNAME}));
+  EXPECT_EQ(sceneLoads, (std::vector<std::string>{Game::GAMESCENENAME, Game::GAMESCENEHUDNAME}));
 }
 
 struct AwayCase {

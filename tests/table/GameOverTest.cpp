@@ -12,9 +12,9 @@ struct PayoutCase {
 
 TEST(GameOverPayoutTest, StakeTimesTheSeatsBelowThePlace) {
   const PayoutCase cases[] = {
-      {100, 4, 0, 400}, {100, 4, 1, 300}, {100, 4, 2, 200}, {100, 4, 3, 100},
-      {500, 3, 0, 1500}, {100, 4, 9, 0},  // a place past the seats pays nothing
-      {100, 4, -3, 400},                  // nor more than the first place
+      {100, 4, 0, 400},  {100, 4, 1, 300},  {100, 4, 2, 200},
+      {100, 4, 3, 100},  {500, 3, 0, 1500}, {100, 4, 9, 0},  // a place past the seats pays nothing
+      {100, 4, -3, 400},                                     // nor more than the first place
       {-100, 4, 0, 0},
   };
   for (const auto& c : cases) {
@@ -48,7 +48,8 @@ struct OwnRowCase {
   std::vector<std::string> rewards;  // row by row
 };
 
-class GameOverCreditsTest : public GameOverTest, public ::testing::WithParamInterface<OwnRowCase> {};
+class GameOverCreditsTest : public GameOverTest,
+                            public ::testing::WithParamInterface<OwnRowCase> {};
 
 TEST_P(GameOverCreditsTest, OnlyTheOwnRowCreditsAndOnlyOnce) {
   const OwnRowCase c = GetParam();
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OwnRowCase{{9, 5, 3, 1}, 400, 200, 1, "FX/LevelWin", {"400", "300", "200", "100"}},
         OwnRowCase{{3, 9, 5, 1}, 200, 50, 0, "FX/LevelLose", {"200", "400", "300", "100"}},
-        OwnRowCase{{0, 9, 5, 1}, 100, 50, 0, "FX/VoiceYouLostTheGame", {"100", "400", "300", "200"}}));
+        OwnRowCase{
+            {0, 9, 5, 1}, 100, 50, 0, "FX/VoiceYouLostTheGame", {"100", "400", "300", "200"}}));
 
 TEST_F(GameOverTest, OfflineNoCoinsChangeHands) {
   StartHud();
