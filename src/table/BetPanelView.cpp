@@ -15,7 +15,7 @@ namespace {
 UIHoldButton* StepButton(const std::string& name, RectTransform* parent, Vector2 at,
                          const char* glyph) {
   RectTransform* rt = Node(name, parent, {96, 96}, at);
-  platform::Image* plate = Plate(rt, kAccent, 0, true);
+  platform::Image* plate = Plate(rt, kAccent, 0);
   plate->shape = platform::Image::Shape::Ellipse;
   Label("Glyph", rt, {96, 96}, {0, 4}, 64, kPaper, true)->text = glyph;
   auto* hold = rt->sceneObject()->AddComponent<UIHoldButton>();
@@ -24,7 +24,7 @@ UIHoldButton* StepButton(const std::string& name, RectTransform* parent, Vector2
 }
 
 platform::Text* Limit(RectTransform* parent, Vector2 at, const char* name) {
-  Hud::Coin(parent, 28, {at.x - 50, at.y});
+  Hud::Coin(parent, 28, {at.x - 62, at.y});
   platform::Text* label = Label(name, parent, {120, 36}, {at.x + 18, at.y}, 24, Hud::kMuted, true);
   label->alignment = platform::TextAnchor::MiddleLeft;
   return label;

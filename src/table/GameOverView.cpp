@@ -24,18 +24,19 @@ constexpr float kFirstRowY = 90;
 // The banner pops in and settles, in the colours of a win or of a loss.
 std::shared_ptr<const platform::ClipAsset> BannerClip(RectTransform* banner, platform::Image* plate,
                                                       platform::Text* text) {
-  auto sequence = [=](const char* words, Color color) {
+  auto sequence = [=](const char* words, Color color, Color ink) {
     return platform::ClipSequence{0.6f, [=](float t) {
                                     const float k = platform::Evaluate(platform::Ease::OutBack,
                                                                        std::min(t / 0.6f, 1.0f));
                                     banner->SetLocalScale({k, k, 1});
                                     plate->color = color;
+                                    text->color = ink;
                                     text->text = words;
                                   }};
   };
   auto clip = std::make_shared<platform::ClipAsset>();
-  (*clip)["you_win"] = sequence("YOU WIN!", kGold);
-  (*clip)["you_lost"] = sequence("YOU LOST", Color::Hex(0x5b6a73));
+  (*clip)["you_win"] = sequence("YOU WIN!", kGold, kInk);
+  (*clip)["you_lost"] = sequence("YOU LOST", Color::Hex(0x5b6a73), kPaper);
   return clip;
 }
 
@@ -69,7 +70,7 @@ UIGameOverScreenPlayer* BuildRow(RectTransform* card, int index) {
   row->nameLabel = Label("Name", rt, {280, kRowHeight}, {-10, 0}, 28, kInk, true);
   row->nameLabel->alignment = platform::TextAnchor::MiddleLeft;
   Hud::Coin(rt, 34, {190, 0});
-  row->rewardLabel = Label("Reward", rt, {120, kRowHeight}, {270, 0}, 28, kInk, true);
+  row->rewardLabel = Label("Reward", rt, {120, kRowHeight}, {280, 0}, 28, kInk, true);
   row->rewardLabel->alignment = platform::TextAnchor::MiddleLeft;
   return row;
 }

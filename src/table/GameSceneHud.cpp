@@ -114,17 +114,18 @@ void BuildPauseScreen(GameSceneUIController& c, RectTransform* hud) {
   RectTransform* rt = Fill("PauseScreen", hud);
   AddScreen(c, rt, UIScreens::PauseScreen, {0, -kScreenSlide}, {0, -kScreenSlide});
   Hud::Shade(rt);
-  RectTransform* card = Hud::Card("Card", rt, {540, 600});
-  Label("Title", card, {480, 60}, {0, 250}, 38, kInk, true)->text = Loc(LKeys::GAMEPAUSED);
-  SwitchRow(card, Loc(LKeys::MUSIC), 170, c.toggleMusicTickMark, [&c] { c.ToggleMusic(); });
-  SwitchRow(card, Loc(LKeys::SFX), 100, c.toggleSFXTickMark, [&c] { c.ToggleSFX(); });
-  Hud::TextButton("Resume", card, Loc(LKeys::RESUME), {400, 72}, {0, 10}, ButtonKind::Primary,
+  RectTransform* card = Hud::Card("Card", rt, {540, 660});
+  Label("Title", card, {480, 60}, {0, 282}, 38, kInk, true)->text = Loc(LKeys::GAMEPAUSED);
+  SwitchRow(card, Loc(LKeys::MUSIC), 205, c.toggleMusicTickMark, [&c] { c.ToggleMusic(); });
+  SwitchRow(card, Loc(LKeys::SFX), 135, c.toggleSFXTickMark, [&c] { c.ToggleSFX(); });
+  // The skin's buttons are 84 high.
+  Hud::TextButton("Resume", card, Loc(LKeys::RESUME), {400, 84}, {0, 45}, ButtonKind::Primary,
                   [&c] { c.TogglePauseScreen(); });
-  Hud::TextButton("Rules", card, Loc(LKeys::GAMERULES), {400, 64}, {0, -76}, ButtonKind::Secondary,
+  Hud::TextButton("Rules", card, Loc(LKeys::GAMERULES), {400, 84}, {0, -50}, ButtonKind::Secondary,
                   [&c] { c.ShowGameRulesWindow(); });
-  Hud::TextButton("HowToPlay", card, Loc(LKeys::HOWTOPLAY), {400, 64}, {0, -152},
+  Hud::TextButton("HowToPlay", card, Loc(LKeys::HOWTOPLAY), {400, 84}, {0, -145},
                   ButtonKind::Secondary, [&c] { c.ShowHowToPlayWindow(); });
-  Hud::TextButton("Quit", card, Loc(LKeys::QUIT), {400, 64}, {0, -236}, ButtonKind::Warning,
+  Hud::TextButton("Quit", card, Loc(LKeys::QUIT), {400, 84}, {0, -255}, ButtonKind::Warning,
                   [&c] { c.QuitGame(); });
 }
 

@@ -88,7 +88,7 @@ OvraUiFramework::UIButton* RoundButton(const std::string& name, RectTransform* p
 }
 
 Image* AvatarBadge(RectTransform* parent, float diameter, int seat) {
-  Image* ring = Plate(parent, SeatColor(seat), 0, true);
+  Image* ring = Plate(parent, SeatColor(seat), 0);
   ring->shape = Image::Shape::Ellipse;
   ring->raycastTarget = false;
   const float inner = diameter * 0.84f;
@@ -101,7 +101,7 @@ Image* AvatarBadge(RectTransform* parent, float diameter, int seat) {
 
 RectTransform* Coin(RectTransform* parent, float diameter, Vector2 at) {
   RectTransform* coin = Node("Coin", parent, {diameter, diameter}, at);
-  Image* rim = Plate(coin, Color::Hex(0xc98a1b), 0, true);
+  Image* rim = Plate(coin, Color::Hex(0xc98a1b), 0);
   rim->shape = Image::Shape::Ellipse;
   rim->raycastTarget = false;
   const float inner = diameter * 0.74f;

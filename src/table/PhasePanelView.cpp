@@ -17,9 +17,9 @@ constexpr int kRows = 10;
 constexpr int kSeats = 4;
 constexpr float kRowHeight = 44;
 constexpr float kRowGap = 4;
-constexpr float kFirstRowY = 218;
+constexpr float kFirstRowY = 207;
 constexpr float kSlotSize = 40;
-constexpr float kFirstSlotX = 250;
+constexpr float kFirstSlotX = 222;
 constexpr float kSlotGap = 58;
 constexpr float kIconSize = 40;
 
@@ -29,10 +29,10 @@ std::string Loc(LKeys key) {
 
 UIPhaseCompleteTableItem* BuildRow(RectTransform* card, int row) {
   const float y = kFirstRowY - static_cast<float>(row) * (kRowHeight + kRowGap);
-  RectTransform* rt = Node("Phase" + std::to_string(row + 1), card, {900, kRowHeight}, {0, y});
+  RectTransform* rt = Node("Phase" + std::to_string(row + 1), card, {840, kRowHeight}, {0, y});
   Plate(rt, row % 2 == 0 ? Hud::kRowTint : kPaper, 12)->raycastTarget = false;
   auto* item = rt->sceneObject()->AddComponent<UIPhaseCompleteTableItem>();
-  item->_phaseNameLable = Label("Name", rt, {540, kRowHeight}, {-160, 0}, 21, kInk, true);
+  item->_phaseNameLable = Label("Name", rt, {520, kRowHeight}, {-140, 0}, 21, kInk, true);
   item->_phaseNameLable->alignment = platform::TextAnchor::MiddleLeft;
   for (int seat = 0; seat < kSeats; ++seat) {
     const Vector2 at{kFirstSlotX + static_cast<float>(seat) * kSlotGap, 0};
@@ -62,16 +62,16 @@ UIPhaseCompleteTable* BuildPhaseCompletePanel(RectTransform* parent) {
   RectTransform* root = Fill("PhaseCompletePanel", parent);
   root->sceneObject()->AddComponent<platform::CanvasGroup>();
   auto* panel = root->sceneObject()->AddComponent<UIPhaseCompleteTable>();
-  RectTransform* card = Hud::Card("Card", root, {980, 640});
-  Label("Title", card, {900, 56}, {0, 280}, 34, kInk, true)->text = Loc(LKeys::GAMEPROGRESS);
+  RectTransform* card = Hud::Card("Card", root, {900, 610}, {0, -14});
+  Label("Title", card, {840, 56}, {0, 262}, 34, kInk, true)->text = Loc(LKeys::GAMEPROGRESS);
   for (int row = 0; row < kRows; ++row)
     panel->_uiPhaseCompleteTableItems.push_back(BuildRow(card, row));
 
-  RectTransform* start = Node("PhaseStart", card, {900, 60}, {0, -283});
+  RectTransform* start = Node("PhaseStart", card, {840, 60}, {0, -262});
   panel->_phaseStartObject = start->sceneObject();
-  panel->_countdownLabel = Label("Countdown", start, {900, 60}, {}, 30, kAccent, true);
-  RectTransform* complete = Node("PhaseComplete", card, {900, 60}, {0, -283});
-  Label("Banner", complete, {900, 60}, {}, 30, kGold, true)->text = Loc(LKeys::PHASECOMPLETE);
+  panel->_countdownLabel = Label("Countdown", start, {840, 60}, {}, 30, kAccent, true);
+  RectTransform* complete = Node("PhaseComplete", card, {840, 60}, {0, -262});
+  Label("Banner", complete, {840, 60}, {}, 30, kGold, true)->text = Loc(LKeys::PHASECOMPLETE);
   panel->_phaseCompleteObject = complete->sceneObject();
   complete->sceneObject()->SetActive(false);
   for (int seat = 0; seat < kSeats; ++seat) BuildIcon(*panel, card, seat);

@@ -1,0 +1,208 @@
+// The game scene's HUD on a felt background, played headless on the virtual clock through a
+// match whose seats wait, and written to one PNG per panel: the phase progress, the pause screen,
+// the rules, the standings of an online win, and the bet panel.
+// Usage: velmora-hud --pictures DIR [--width W --height H]
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "Fakes.h"
+#include "PlayerAccess.h"
+#include "core/Game.h"
+#include "match/PlayerProfilePort.h"
+#include "match/Port.h"
+#include "match/VelmoraGameManager.h"
+#include "platform/gfx/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/storage/PreferencesStore.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
+#include "table/GameSceneHud.h"
+#include "table/GameSceneUIController.h"
+#include "table/UIBetSelectionPanel.h"
+#include "ui/DialogBox.h"
+#include "ui/UiLook.h"
+
+namespace {
+
+using namespace Velmora;
+
+struct Options {
+  std::string folder;
+  int width = 1280;
+  int height = 720;
+};
+
+bool Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view arg = argv[i];
+    if (arg == "--pictures") {
+      o.folder = argv[i + 1];
+    } else if (arg == "--width" || arg == "--height") {
+      const int value = std::atoi(argv[i + 1]);
+      if (value < 320) return false;
+      (arg == "--width" ? o.width : o.height) = value;
+    } else {
+      return false;
+    }
+  }
+  return argc % 2 == 1 && !o.folder.empty();
+}
+
+// Computer seats that never move, so each picture shows one moment.
+class Waiting : public ComputerTurnPort {
+ public:
+  platform::Task<> PlayTurn(Player&, float, platform::CancellationToken) override { co_return; }
+};
+
+// Shows the profile the standings credit.
+class ShownProfile : public PlayerProfilePort {
+ public:
+  int TotalCoins() override { return 2450; }
+};
+
+class Pictures {
+ public:
+  explicit Pictures(const Options& o) : _options(o) {
+    _renderer = platform::Renderer::Headless(o.width, o.height);
+    _engine.scenes->application().screenWidth = o.width;
+    _engine.scenes->application().screenHeight = o.height;
+  }
+
+  bool Run();
+
+ private:
+  void Build();
+  void Step(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += 1.0 / 30) _engine.Step(1.0 / 30);
+  }
+  bool Shot(const std::string& name);
+  void OnlineMatch(const std::vector<int>& phases);
+
+  Options _options;
+  platform::ScopedEngine _engine{3};
+  platform::Tweener _tweener{_engine.loop};
+
+ public:
+  platform::UiSystem ui{_engine.loop};
+
+ private:
+  std::unique_ptr<platform::Renderer> _renderer;
+  Waiting _waiting;
+  ShownProfile _profile;
+  ScopedPort<ComputerTurnPort> _turns{_waiting};
+  ScopedPort<PlayerProfilePort> _profiles{_profile};
+  // This device is the room's first actor.
+  Testing::RecordingRoom _room;
+  ScopedPort<RoomPort> _rooms{_room};
+  VelmoraGameManager _manager;
+  GameSceneUIController* _controller = nullptr;
+  UIBetSelectionPanel* _bet = nullptr;
+};
+
+void Pictures::Build() {
+  auto& scenes = *_engine.scenes;
+  scenes.BeginBatch();
+  auto* felt = platform::RectTransform::Create("Felt");
+  felt->sceneObject()->AddComponent<platform::Canvas>()->sortingOrder = -1;
+  auto* back = UiLook::Plate(UiLook::Fill("Back", felt), platform::Color::Hex(0x1f6b45), 0);
+  back->gradient = true;
+  back->gradientBottom = platform::Color::Hex(0x0b2e1d);
+  auto* canvas = platform::RectTransform::Create("Canvas");
+  canvas->sceneObject()->AddComponent<platform::Canvas>();
+  canvas->sceneObject()->AddComponent<platform::CanvasScaler>()->referenceResolution = {1280, 720};
+  auto* menu = platform::RectTransform::Create("Menu");
+  menu->sceneObject()->AddComponent<platform::Canvas>()->sortingOrder = 5;
+  menu->sceneObject()->AddComponent<platform::CanvasScaler>()->referenceResolution = {1280, 720};
+  _bet = BuildBetSelectionPanel(menu);
+  _bet->sceneObject()->SetActive(false);
+  scenes.EndBatch();
+  _controller = BuildGameSceneHud(canvas);
+}
+
+bool Pictures::Shot(const std::string& name) {
+  const std::string path = (std::filesystem::path(_options.folder) / (name + ".png")).string();
+  _renderer->Clear(platform::Color::Hex(0x0b1d17));
+  _renderer->Draw(ui.drawList());
+  if (!_renderer->SavePng(path)) {
+    std::cerr << "could not write " << path << "\n";
+    return false;
+  }
+  std::cout << "wrote " << path << "\n";
+  return true;
+}
+
+void Pictures::OnlineMatch(const std::vector<int>& phases) {
+  const int seats = static_cast<int>(phases.size());
+  Game::_playMode = PlayModes::OnlineRandom;
+  Game::totalPlayers = seats;
+  auto game = std::make_shared<VelmoraGame>(seats, PlayModes::OnlineRandom, false, 1, true);
+  const char* names[] = {"You", "Marguerite", "Tobias", "Ines"};
+  for (int id = 0; id < seats; ++id) {
+    auto seat = std::make_shared<Player>(id == 0 ? PlayerType::LocalPlayer : PlayerType::Opponent,
+                                         id, false, 250);
+    seat->CreatePlayerProfile(PlayerProfileCC(names[id], "", id, "", 0), false);
+    Testing::PlayerAccess::SetPhase(*seat, static_cast<GamePhases>(phases[id]));
+    Testing::PlayerAccess::players(*game)[static_cast<std::size_t>(id)] = std::move(seat);
+  }
+  _manager.CreateLoadedGame(game);
+}
+
+bool Pictures::Run() {
+  std::filesystem::create_directories(_options.folder);
+  Build();
+  Step(0.6);
+  Game::totalPlayers = 4;
+  _manager.CreateOfflineGame();
+  DialogBox::HideLoadingScreen();
+  const auto& seats = _manager.gameInstance()->players();
+  const int phases[] = {3, 0, 6, 8};
+  for (int i = 0; i < 4; ++i)
+    Testing::PlayerAccess::SetPhase(*seats[static_cast<std::size_t>(i)],
+                                    static_cast<GamePhases>(phases[i]));
+  Step(3.0);
+  bool ok = Shot("phase-panel");
+  Step(9);
+  _controller->TogglePauseScreen();
+  Step(1);
+  ok = Shot("pause") && ok;
+  _controller->ShowGameRulesWindow();
+  Step(1);
+  ok = Shot("rules") && ok;
+  _controller->HideAllWindows(true);
+  _controller->TogglePauseScreen();
+  Step(1);
+  _manager.DestroyGameInstance();
+  OnlineMatch({9, 6, 7, 2});
+  _controller->ShowGameOverScreen();
+  Step(2.5);
+  ok = Shot("game-over-win") && ok;
+  // The bet panel belongs to the menu's window: the table's HUD is gone by then.
+  _controller->sceneObject()->SetActive(false);
+  _bet->sceneObject()->SetActive(true);
+  Step(0.3);
+  for (int i = 0; i < 4; ++i) {
+    Step(0.15);
+    _bet->IncreaseBet();
+  }
+  Step(0.3);
+  ok = Shot("bet") && ok;
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!Parse(argc, argv, options)) {
+    std::cerr << "usage: velmora-hud --pictures DIR [--width W --height H]\n";
+    return 2;
+  }
+  platform::storage::PreferencesStore::ResetShared("");
+  Pictures pictures(options);
+  return pictures.Run() ? 0 : 1;
+}
