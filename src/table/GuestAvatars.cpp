@@ -1,28 +1,27 @@
 #include "table/GuestAvatars.h"
 
 #include "core/GameSkins.h"
-#include "ui/UIStyleLibrary.h"
+#include "table/TableArt.h"
 
 namespace Velmora {
 
-namespace {
-const std::vector<std::string>& AvatarNames() {
-  static const std::vector<std::string> none;
-  const GameData* data = GameSkinData::TryCurrentGameData();
-  return data ? data->guestAvatars() : none;
-}
-}  // namespace
-
 int GuestAvatarIndex(int avatarID) {
-  const auto count = static_cast<int>(AvatarNames().size());
+  const GameData* data = GameSkinData::TryCurrentGameData();
+  const int count = data && !data->guestAvatars().empty()
+                        ? static_cast<int>(data->guestAvatars().size())
+                        : TableArt::kAvatarCount;
   return avatarID < 0 || avatarID >= count ? 0 : avatarID;
 }
 
 const platform::Sprite* GuestAvatarSprite(int avatarID) {
-  const auto& names = AvatarNames();
-  const auto& lookup = OvraUiFramework::UIStyleLibrary::spriteLookup;
-  if (names.empty() || !lookup) return nullptr;
-  return lookup(names[static_cast<std::size_t>(GuestAvatarIndex(avatarID))]);
+  const int index = GuestAvatarIndex(avatarID);
+  const GameData* data = GameSkinData::TryCurrentGameData();
+  if (data && !data->guestAvatars().empty()) {
+    if (const auto* sprite =
+            TableArt::Shared().Get(data->guestAvatars()[static_cast<std::size_t>(index)]))
+      return sprite;
+  }
+  return TableArt::Shared().Avatar(index);
 }
 
 }  // namespace Velmora

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "core/Game.h"
-#include "core/GameSkins.h"
 #include "match/GameRules.h"
 #include "match/MatchContext.h"
 #include "match/Player.h"
 #include "platform/tween/Tween.h"
-#include "table/TableArt.h"
+#include "table/GuestAvatars.h"
 #include "table/TableManager.h"
 #include "table/UICard.h"
 #include "table/UIDropCell.h"
@@ -48,20 +47,6 @@ std::string SeatName(const std::string& name) {
   std::transform(word.begin(), word.end(), word.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return word;
-}
-
-const platform::Sprite* GuestAvatar(int avatarID) {
-  // An id out of the list's range shows the first avatar.
-  int index = avatarID;
-  const GameData* data = GameSkinData::TryCurrentGameData();
-  const int count = data ? static_cast<int>(data->guestAvatars().size()) : TableArt::kAvatarCount;
-  if (index < 0 || index >= count) index = 0;
-  if (data && !data->guestAvatars().empty()) {
-    if (const auto* sprite =
-            TableArt::Shared().Get(data->guestAvatars()[static_cast<std::size_t>(index)]))
-      return sprite;
-  }
-  return TableArt::Shared().Avatar(index);
 }
 
 }  // namespace
@@ -188,7 +173,8 @@ void UIPlayer::CreatePlayerProfile() {
   const PlayerProfileCC* card = p->playerProfile().get();
   if (nameLabel) nameLabel->SetUntrustedText(SeatName(card ? card->playerName() : p->playerName()));
   // Pictures from an address come with the account; until then every seat shows its guest one.
-  if (profileImage) profileImage->sprite = GuestAvatar(card ? card->avatarID() : p->avatarID());
+  if (profileImage)
+    profileImage->sprite = GuestAvatarSprite(card ? card->avatarID() : p->avatarID());
 }
 
 void UIPlayer::ShowCurrentPhaseToast() {

@@ -12,8 +12,8 @@ namespace procedural = platform::procedural;
 
 // A guest avatar: a figure (head and shoulders) on a coloured disc.
 PixelImage Picture(int index) {
-  static const std::array<unsigned, kLooks> kBack = {
-      0x3f7fd8, 0xd8533f, 0x3fae6a, 0xe0a126, 0x8a5cd6, 0x2fb1b3, 0xd6487f, 0x6b7a8f};
+  static const std::array<unsigned, kLooks> kBack = {0x3f7fd8, 0xd8533f, 0x3fae6a, 0xe0a126,
+                                                     0x8a5cd6, 0x2fb1b3, 0xd6487f, 0x6b7a8f};
   static const std::array<unsigned, 4> kSkin = {0xf3d2b3, 0xd9a77c, 0xa8734f, 0x70482f};
   constexpr int size = kSize;
   const Color back = Color::Hex(kBack[static_cast<std::size_t>(index) % kBack.size()]);
