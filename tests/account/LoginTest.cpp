@@ -173,3 +173,52 @@ INSTANTIATE_TEST_SUITE_P(Stores, AccountServerTest,
                          server::testing::StoreKindName);
 
 }  // namespace account::testing
+
+namespace account::testing {
+namespace {
+
+TEST_F(AccountTest, WithoutInternetTheLoginSaysSoAndItsAnswerQuits) {
+  internet = false;
+  PlayFabManager* m = MakeManager();
+  m->Login(LoginType::Guest);
+  RunFor(1);
+  ASSERT_TRUE(DialogBox::showingDialog());
+  EXPECT_EQ(dialog().body->text, Game::GetLocTxt(LKeys::CHECKCONNECTION));
+  EXPECT_FALSE(platform::Application::isQuitRequested());
+  dialog().okButton->TriggerClick();
+  RunFor(1);
+  EXPECT_TRUE(platform::Application::isQuitRequested());
+  EXPECT_EQ(backend->Calls("/backend/login"), 0);
+}
+
+// What the login reply and the profile ask of the achievements.
+struct AchievementsRecorder : AchievementsPort {
+  std::vector<std::string> calls;
+  void LoadAchievementsData(const std::string& json) override { calls.push_back("load " + json); }
+  void CreateNewAchievementsData() override { calls.push_back("create"); }
+  void IncrementAchievement(const std::string& id, int count) override {
+    calls.push_back(id + " +" + std::to_string(count));
+  }
+  void MarkAchievementAsCompleted(const std::string& id) override { calls.push_back(id + " done"); }
+};
+
+TEST_F(AccountTest, TheLoginLoadsOrCreatesTheAchievementsAndExperienceAdvancesThem) {
+  AchievementsRecorder recorder;
+  PlayFabManager* m = MakeManager();
+  m->achievements = &recorder;
+  ASSERT_TRUE(LogIn(*m));
+  m->UpdateUserData("achievements", R"({"achievements":[]})", true);
+  PlayerProfile::UpdatePlayerXP(150, true);
+  PlayerProfile::UpdatePlayerXP(10, false);
+  ASSERT_TRUE(Settle(*m));
+  EndRun(m);
+  m = MakeManager();
+  m->achievements = &recorder;
+  ASSERT_TRUE(LogIn(*m));
+  EXPECT_EQ(recorder.calls,
+            (std::vector<std::string>{"create", "score2000xp +150", "score5000xp +150",
+                                      "score10000xp +150", R"(load {"achievements":[]})"}));
+}
+
+}  // namespace
+}  // namespace account::testing
