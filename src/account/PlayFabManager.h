@@ -68,6 +68,8 @@ class PlayFabManager : public platform::Component {
   // (empty before a login). The ticket is never logged.
   const std::string& backendAddress() const;
   const std::string& sessionTicket() const;
+  // The client itself, for the push relay's connection (null on a copy that gave way).
+  platform::BackendClient* backendClient() { return _client.get(); }
   // Whether the last backend call got an answer.
   bool backendReachable() const { return _status && _status->reachable(); }
 
