@@ -54,6 +54,7 @@ void PlayFabManager::Awake() {
 }
 
 void PlayFabManager::OnEnable() {
+  if (!_owner) return;
   _ownLoginListener = onLoginEvent.Subscribe(
       [this](bool success, LoginType type, bool newAccount, const std::optional<platform::Error>&) {
         OnLoginEvent(success, type, newAccount);

@@ -222,3 +222,18 @@ TEST_F(AccountTest, TheLoginLoadsOrCreatesTheAchievementsAndExperienceAdvancesTh
 
 }  // namespace
 }  // namespace account::testing
+
+namespace account::testing {
+namespace {
+
+TEST_F(AccountTest, ALaterCopyOfTheManagerGivesWayToTheFirst) {
+  PlayFabManager* first = MakeManager();
+  PlayFabManager* second = MakeManager("another-device");
+  (void)second;
+  EXPECT_EQ(PlayFabManager::instance.get(), first);
+  EXPECT_EQ(PlayFabManager::onLoginEvent.Count(), 1u) << "only the first listens to its logins";
+  EXPECT_TRUE(LogIn(*first));
+}
+
+}  // namespace
+}  // namespace account::testing
