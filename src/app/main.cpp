@@ -41,11 +41,14 @@ void BuildBootScene() {
   SceneObject::Create("Boot")->AddComponent<UIBootScene>();
 }
 
-// Straight onto a new offline match: the managers, then the game scene on the next frame.
+// Straight onto a new offline match: the managers, then the game scene with its HUD on the
+// next frame.
 class OfflineStart : public Component {
  protected:
   void Start() override {
-    sceneObject()->manager().LoadSceneAsync(Game::GAMESCENENAME, LoadSceneMode::Single);
+    auto& scenes = sceneObject()->manager();
+    scenes.LoadSceneAsync(Game::GAMESCENENAME, LoadSceneMode::Single);
+    scenes.LoadSceneAsync(Game::GAMESCENEHUDNAME, LoadSceneMode::Additive);
   }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/gfx/BuiltinSprites.h"
 #include "platform/ui/Canvas.h"
 #include "table/CardPrefab.h"
+#include "table/GameSceneHud.h"
 #include "table/SeatBuilder.h"
 #include "table/TableLayout.h"
 #include "table/TableManager.h"
@@ -119,6 +120,7 @@ GameSceneParts BuildGameScene() {
 
 void BuildGameSceneHud() {
   RectTransform* canvas = MakeCanvas("HudCanvas", kHudSortingOrder);
+  BuildGameSceneUI(canvas);
   for (const auto& build : GameSceneHudBuilders()) build(*canvas);
 }
 

@@ -11,8 +11,8 @@ namespace Velmora {
 class TableManager;
 
 // The game scene: the table with its seats, deck and discard pile, the card pool and the match
-// manager, on a canvas scaled for the screen's shape. "GameSceneHUD" is the canvas above it for
-// the panels and screens of the scene; whatever builds those registers here.
+// manager, on a canvas scaled for the screen's shape. "GameSceneHUD" is the canvas above it with
+// the scene's controller, screens and panels (BuildGameSceneUI); later parts register here.
 struct GameSceneParts {
   platform::RectTransform* canvas = nullptr;
   TableManager* manager = nullptr;

@@ -9,8 +9,6 @@
 #include "table/HudParts.h"
 #include "table/UIGameOverPanel.h"
 #include "table/UIPhaseCompleteTable.h"
-#include "ui/DialogBox.h"
-#include "ui/DialogTemplate.h"
 #include "ui/UILocalization.h"
 
 namespace Velmora {
@@ -71,22 +69,21 @@ void ChatGlyph(RectTransform* button) {
 void BuildGameplayScreen(GameSceneUIController& c, RectTransform* hud) {
   RectTransform* rt = Fill("GameplayScreen", hud);
   AddScreen(c, rt, UIScreens::GameplayScreen, {0, 0}, {0, 0});
-  RectTransform* coins = Corner("Coins", rt, {0, 1}, {200, 52}, {16, -14});
-  Plate(coins, kShade.WithAlpha(0.55f), 26)->raycastTarget = false;
-  Hud::Coin(coins, 38, {-72, 0});
-  c.gamePlayScreenCoinsLabel = Label("Value", coins, {130, 52}, {20, 0}, 26, kPaper, true);
-  c.gamePlayScreenCoinsLabel->alignment = platform::TextAnchor::MiddleLeft;
-
-  RectTransform* corner = Corner("Buttons", rt, {1, 1}, {140, 64}, {-14, -10});
+  // The top right corner: the seats take the other corners at every number of players.
+  RectTransform* corner = Corner("TopRight", rt, {1, 1}, {300, 150}, {-14, -10});
   OvraUiFramework::UIButton* pause =
-      Hud::RoundButton("PauseButton", corner, 60, {38, 0}, [&c] { c.TogglePauseScreen(); });
+      Hud::RoundButton("PauseButton", corner, 60, {120, 43}, [&c] { c.TogglePauseScreen(); });
   PauseGlyph(pause->sceneObject()->GetComponent<RectTransform>());
+  RectTransform* coins = Node("Coins", corner, {190, 52}, {-15, 43});
+  Plate(coins, kShade.WithAlpha(0.55f), 24)->raycastTarget = false;
+  Hud::Coin(coins, 38, {-68, 0});
+  c.gamePlayScreenCoinsLabel = Label("Value", coins, {125, 52}, {22, 0}, 26, kPaper, true);
+  c.gamePlayScreenCoinsLabel->alignment = platform::TextAnchor::MiddleLeft;
   OvraUiFramework::UIButton* chat =
-      Hud::RoundButton("ChatButton", corner, 60, {-34, 0}, [&c] { c.ShowChatWindow(); });
+      Hud::RoundButton("ChatButton", corner, 60, {120, -30}, [&c] { c.ShowChatWindow(); });
   ChatGlyph(chat->sceneObject()->GetComponent<RectTransform>());
   c.chatButton = chat->sceneObject();
-  c.pingLabel = Label("Ping", Corner("PingCorner", rt, {1, 1}, {160, 30}, {-18, -80}), {160, 30},
-                      {}, 18, kPaper.WithAlpha(0.8f));
+  c.pingLabel = Label("Ping", corner, {160, 30}, {-15, 2}, 18, kPaper.WithAlpha(0.8f));
 }
 
 void BuildScreenFade(GameSceneUIController& c, RectTransform* hud) {
@@ -193,7 +190,7 @@ void BuildChatWindow(GameSceneUIController& c, RectTransform* hud) {
 
 }  // namespace
 
-GameSceneUIController* BuildGameSceneHud(RectTransform* canvas) {
+GameSceneUIController* BuildGameSceneUI(RectTransform* canvas) {
   auto& scenes = platform::SceneManager::Current();
   scenes.BeginBatch();
   RectTransform* hud = Fill("GameSceneHUD", canvas);
@@ -206,8 +203,6 @@ GameSceneUIController* BuildGameSceneHud(RectTransform* canvas) {
   BuildRulesWindow(*c, hud);
   BuildHowToPlayWindow(*c, hud);
   BuildChatWindow(*c, hud);
-  auto* dialogs = Fill("Dialogs", hud)->sceneObject()->AddComponent<DialogBox>();
-  dialogs->prefab = BuildDialogOverlay;
   scenes.EndBatch();
   return c;
 }

@@ -79,7 +79,7 @@ OvraUiFramework::UIButton* TextButton(const std::string& name, RectTransform* pa
 OvraUiFramework::UIButton* RoundButton(const std::string& name, RectTransform* parent,
                                        float diameter, Vector2 at, std::function<void()> onClick) {
   RectTransform* rt = Node(name, parent, {diameter, diameter}, at);
-  Image* plate = Plate(rt, kPaper, 0, true);
+  Image* plate = Plate(rt, kPaper, 0);
   plate->shape = Image::Shape::Ellipse;
   auto* b = rt->sceneObject()->AddComponent<OvraUiFramework::UIButton>();
   b->_hasAnimationOnEnable = false;

@@ -17,7 +17,7 @@ constexpr int kRows = 10;
 constexpr int kSeats = 4;
 constexpr float kRowHeight = 44;
 constexpr float kRowGap = 4;
-constexpr float kFirstRowY = 207;
+constexpr float kFirstRowY = 178;
 constexpr float kSlotSize = 40;
 constexpr float kFirstSlotX = 222;
 constexpr float kSlotGap = 58;
@@ -62,16 +62,22 @@ UIPhaseCompleteTable* BuildPhaseCompletePanel(RectTransform* parent) {
   RectTransform* root = Fill("PhaseCompletePanel", parent);
   root->sceneObject()->AddComponent<platform::CanvasGroup>();
   auto* panel = root->sceneObject()->AddComponent<UIPhaseCompleteTable>();
-  RectTransform* card = Hud::Card("Card", root, {900, 610}, {0, -14});
-  Label("Title", card, {840, 56}, {0, 262}, 34, kInk, true)->text = Loc(LKeys::GAMEPROGRESS);
+  // The count sits beside the title, clear of the toasts at the foot of the screen.
+  RectTransform* card = Hud::Card("Card", root, {900, 560}, {0, -10});
+  platform::Text* title = Label("Title", card, {400, 56}, {-220, 234}, 32, kInk, true);
+  title->text = Loc(LKeys::GAMEPROGRESS);
+  title->alignment = platform::TextAnchor::MiddleLeft;
   for (int row = 0; row < kRows; ++row)
     panel->_uiPhaseCompleteTableItems.push_back(BuildRow(card, row));
 
-  RectTransform* start = Node("PhaseStart", card, {840, 60}, {0, -262});
+  RectTransform* start = Node("PhaseStart", card, {440, 56}, {200, 234});
   panel->_phaseStartObject = start->sceneObject();
-  panel->_countdownLabel = Label("Countdown", start, {840, 60}, {}, 30, kAccent, true);
-  RectTransform* complete = Node("PhaseComplete", card, {840, 60}, {0, -262});
-  Label("Banner", complete, {840, 60}, {}, 30, kGold, true)->text = Loc(LKeys::PHASECOMPLETE);
+  panel->_countdownLabel = Label("Countdown", start, {440, 56}, {}, 28, kAccent, true);
+  panel->_countdownLabel->alignment = platform::TextAnchor::MiddleRight;
+  RectTransform* complete = Node("PhaseComplete", card, {440, 56}, {200, 234});
+  platform::Text* banner = Label("Banner", complete, {440, 56}, {}, 28, kGold, true);
+  banner->text = Loc(LKeys::PHASECOMPLETE);
+  banner->alignment = platform::TextAnchor::MiddleRight;
   panel->_phaseCompleteObject = complete->sceneObject();
   complete->sceneObject()->SetActive(false);
   for (int seat = 0; seat < kSeats; ++seat) BuildIcon(*panel, card, seat);

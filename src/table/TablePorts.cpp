@@ -3,6 +3,9 @@
 #include "core/SoundManager.h"
 #include "match/Port.h"
 #include "table/GameAssetsReference.h"
+#include "table/TableManager.h"
+#include "table/UIPlayer.h"
+#include "table/UIVelmoraGame.h"
 #include "ui/DialogBox.h"
 
 namespace Velmora {
@@ -10,6 +13,7 @@ namespace Velmora {
 TablePorts::TablePorts(TableView& table, GameAssetsReference& assets)
     : _profiles(assets, Port<ProfilePort>::IsInstalled() ? &Port<ProfilePort>::Get() : nullptr),
       _previousTable(Port<TableView>::Install(&table)),
+      _previousPhasePanel(Port<PhasePanelTable>::Install(&_phasePanel)),
       _previousProfiles(Port<ProfilePort>::Install(&_profiles)),
       _previousSounds(nullptr),
       _previousDialogs(nullptr),
@@ -22,6 +26,7 @@ TablePorts::TablePorts(TableView& table, GameAssetsReference& assets)
 
 TablePorts::~TablePorts() {
   Port<TableView>::Install(_previousTable);
+  Port<PhasePanelTable>::Install(_previousPhasePanel);
   Port<ProfilePort>::Install(_previousProfiles);
   if (_ownsSounds) Port<SoundPort>::Install(_previousSounds);
   if (_ownsDialogs) Port<DialogPort>::Install(_previousDialogs);
@@ -45,6 +50,25 @@ void TablePorts::Dialogs::ShowToastMessage(std::string_view text, float seconds)
 
 void TablePorts::Dialogs::HideLoadingScreen() {
   DialogBox::HideLoadingScreen();
+}
+
+namespace {
+UIVelmoraGame* TableGame() {
+  return TableManager::instance ? TableManager::instance->uiGame.get() : nullptr;
+}
+}  // namespace
+
+void TablePorts::PhasePanel::ToggleSemiTransparentBlackoutScreen(bool show, float time) {
+  if (UIVelmoraGame* game = TableGame()) game->ToggleSemiTransparentBlackoutScreen(show, time);
+}
+
+void TablePorts::PhasePanel::ReArrangeLocalPlayerhand() {
+  UIPlayer* seat = TableManager::instance ? TableManager::instance->localUIPlayer() : nullptr;
+  if (seat) seat->ReArrangeLocalPlayerhand();
+}
+
+void TablePorts::PhasePanel::ResetTopDeckCard() {
+  if (UIVelmoraGame* game = TableGame()) game->ResetTopDeckCard();
 }
 
 }  // namespace Velmora

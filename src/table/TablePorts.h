@@ -3,14 +3,16 @@
 #include "match/ProfilePort.h"
 #include "match/SoundPort.h"
 #include "match/TableViewPort.h"
+#include "table/PhasePanelTable.h"
 
 namespace Velmora {
 
 class GameAssetsReference;
 
 // What the match reaches around it while a table is up: the computer names of the skin, the
-// sound manager and the dialog overlay. Installed by the table manager for its life; the local
-// player's profile card stays with whoever provided it before.
+// sound manager and the dialog overlay; and what the phase panel asks of the table. Installed by
+// the table manager for its life; the local player's profile card stays with whoever provided it
+// before.
 class TablePorts {
  public:
   TablePorts(TableView& table, GameAssetsReference& assets);
@@ -40,10 +42,20 @@ class TablePorts {
     void HideLoadingScreen() override;
   };
 
+  // Reaches the table through the table manager, which may outlive its table view.
+  class PhasePanel : public PhasePanelTable {
+   public:
+    void ToggleSemiTransparentBlackoutScreen(bool show, float time) override;
+    void ReArrangeLocalPlayerhand() override;
+    void ResetTopDeckCard() override;
+  };
+
   Profiles _profiles;
   Sounds _sounds;
   Dialogs _dialogs;
+  PhasePanel _phasePanel;
   TableView* _previousTable;
+  PhasePanelTable* _previousPhasePanel;
   ProfilePort* _previousProfiles;
   SoundPort* _previousSounds;
   DialogPort* _previousDialogs;

@@ -79,7 +79,8 @@ void UIPhaseCompleteTable::PlaceIcons(const std::vector<PlayerPtr>& players) {
     MoveIcon(static_cast<int>(i), std::max(phase - 1, 0), kSnapTime);
     _playerIcons[i]->sceneObject()->SetActive(true);
     if (i < _playerIconSprites.size() && _playerIconSprites[i])
-      _playerIconSprites[i]->sprite = GuestAvatarSprite(player->avatarID());
+      _playerIconSprites[i]->sprite = GuestAvatarSprite(
+          player->playerProfile() ? player->playerProfile()->avatarID() : player->avatarID());
     if (i < _playerArrows.size() && _playerArrows[i])
       _playerArrows[i]->sceneObject()->SetActive(player->isLocalPlayer());
   }

@@ -5,6 +5,7 @@
 #include "platform/ui/EventSystem.h"
 #include "table/UIPhaseCompleteTable.h"
 #include "ui/DialogBox.h"
+#include "ui/DialogTemplate.h"
 
 namespace Velmora::Testing {
 
@@ -48,8 +49,9 @@ HudFixture::HudFixture() : _logLevel(platform::Log::MinimumLevel()) {
   sound->sfxSource = &sfx;
   auto* canvas = platform::RectTransform::Create("Canvas");
   canvas->sceneObject()->AddComponent<platform::Canvas>();
+  canvas->sceneObject()->AddComponent<DialogBox>()->prefab = BuildDialogOverlay;
   engine.scenes->EndBatch();
-  controller = BuildGameSceneHud(canvas);
+  controller = BuildGameSceneUI(canvas);
 }
 
 HudFixture::~HudFixture() {

@@ -25,6 +25,7 @@
 #include "table/GameSceneUIController.h"
 #include "table/UIBetSelectionPanel.h"
 #include "ui/DialogBox.h"
+#include "ui/DialogTemplate.h"
 #include "ui/UiLook.h"
 
 namespace {
@@ -120,8 +121,11 @@ void Pictures::Build() {
   menu->sceneObject()->AddComponent<platform::CanvasScaler>()->referenceResolution = {1280, 720};
   _bet = BuildBetSelectionPanel(menu);
   _bet->sceneObject()->SetActive(false);
+  auto* dialogs = platform::RectTransform::Create("Dialogs");
+  dialogs->sceneObject()->AddComponent<platform::Canvas>()->sortingOrder = 20;
+  dialogs->sceneObject()->AddComponent<DialogBox>()->prefab = BuildDialogOverlay;
   scenes.EndBatch();
-  _controller = BuildGameSceneHud(canvas);
+  _controller = BuildGameSceneUI(canvas);
 }
 
 bool Pictures::Shot(const std::string& name) {
