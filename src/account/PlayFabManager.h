@@ -109,6 +109,10 @@ class PlayFabManager : public platform::Component {
   void GetLocalPlayerProfileImage(SpriteCallback callback);
   void GetProfileImage(const std::string& playfabID, const std::string& avatarUrl,
                        SpriteCallback callback);
+  // The same rule as GetProfileImage, answering the guest avatar's index: nothing for a web
+  // address, nullopt where GetProfileImage calls back with no picture.
+  void GetProfileAvatarIndex(const std::string& playfabID, const std::string& avatarUrl,
+                             std::function<void(std::optional<int>)> callback);
 
   void FetchTitleNews(std::function<void(bool, std::string, std::string)> callback);
   void ExecCC_OnSetOnlineStatus(bool isOnline);

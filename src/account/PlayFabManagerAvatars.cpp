@@ -20,15 +20,24 @@ void PlayFabManager::GetLocalPlayerProfileImage(SpriteCallback callback) {
   callback(GuestAvatar(guestAvatarIndex));
 }
 
-void PlayFabManager::GetProfileImage(const std::string& playfabID, const std::string& avatarUrl,
-                                     SpriteCallback callback) {
+void PlayFabManager::GetProfileAvatarIndex(const std::string& playfabID,
+                                           const std::string& avatarUrl,
+                                           std::function<void(std::optional<int>)> callback) {
   // A picture at a web address is the social network's, which this game does not fetch.
   if (ExtensionUtils::IsValidURL(avatarUrl) || !callback) return;
   int index = account::ParseIntOrZero(avatarUrl);
-  if (index >= 0) return callback(GuestAvatar(index));
-  GetPlayerAccountInfo(playfabID, [this, callback](bool ok, platform::AccountInfo info) {
-    if (!ok) return callback(nullptr);
+  if (index >= 0) return callback(index);
+  GetPlayerAccountInfo(playfabID, [callback](bool ok, platform::AccountInfo info) {
+    if (!ok) return callback(std::nullopt);
     int stored = account::ParseIntOrZero(info.avatarUrl);
-    if (stored >= 0) callback(GuestAvatar(stored));
+    if (stored >= 0) callback(stored);
+  });
+}
+
+void PlayFabManager::GetProfileImage(const std::string& playfabID, const std::string& avatarUrl,
+                                     SpriteCallback callback) {
+  if (!callback) return;
+  GetProfileAvatarIndex(playfabID, avatarUrl, [this, callback](std::optional<int> index) {
+    callback(index ? GuestAvatar(*index) : nullptr);
   });
 }

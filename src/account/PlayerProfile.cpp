@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "account/GuestAvatars.h"
+#include "account/MatchPorts.h"
 #include "account/PlayFabManager.h"
 #include "core/Game.h"
 #include "core/GameSkins.h"
 #include "core/JSONHelper.h"
 #include "core/PlayerPreference.h"
 #include "core/SoundManager.h"
-#include "match/Port.h"
-#include "match/ProfilePort.h"
 
 namespace {
 
@@ -49,13 +48,6 @@ int& RunValue(std::optional<int>& value, int (*stored)()) {
   if (!value) value = stored();
   return *value;
 }
-
-// The match reads the local player's card here.
-class AccountProfilePort : public Velmora::ProfilePort {
- public:
-  Velmora::PlayerProfileCC LocalProfileCard() override { return PlayerProfile::GetProfileCC(); }
-};
-AccountProfilePort profilePort;
 
 }  // namespace
 
@@ -202,15 +194,13 @@ void PlayerProfile::InstallHooks() {
     return m && m->loggedInToCurrentSession();
   };
   Game::playerXPSource = [] { return playerXP(); };
-  Velmora::Port<Velmora::ProfilePort>::Install(&profilePort);
+  account::InstallMatchPorts();
 }
 
 void PlayerProfile::RemoveHooks() {
   PlayerPreference::loggedInToCurrentSession = nullptr;
   Game::playerXPSource = nullptr;
-  if (&Velmora::Port<Velmora::ProfilePort>::Get() == &profilePort) {
-    Velmora::Port<Velmora::ProfilePort>::Install(nullptr);
-  }
+  account::RemoveMatchPorts();
 }
 
 void PlayerProfile::ResetRun() {

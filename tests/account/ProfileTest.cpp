@@ -2,6 +2,7 @@
 
 #include "AccountFixture.h"
 #include "account/GuestAvatars.h"
+#include "match/PlayerProfilePort.h"
 #include "match/ProfilePort.h"
 #include "platform/backend/BackendClient.h"
 
@@ -184,6 +185,42 @@ TEST_F(AccountTest, TheProfileCardTravelsAsJsonWithItsFieldsInOrder) {
   EXPECT_FALSE(PlayerProfile::ParseProfileCCJSON(R"({"_avatarID":"two"})"));
   // The match reads the local seat's card through its port.
   EXPECT_EQ(Velmora::Port<Velmora::ProfilePort>::Get().LocalProfileCard().playerName(), "Dora");
+}
+
+}  // namespace
+}  // namespace account::testing
+
+namespace account::testing {
+namespace {
+
+// The game scene credits a match through the match's port; the profile answers it.
+TEST_F(AccountTest, TheGameScenesCreditsReachTheProfile) {
+  PlayFabManager* m = MakeManager();
+  ASSERT_TRUE(LogIn(*m));
+  auto& port = Velmora::Port<Velmora::PlayerProfilePort>::Get();
+  std::vector<std::pair<int, int>> coins;
+  std::vector<int> xp;
+  auto c =
+      port.onPlayerCoinsUpdatedEvent.Subscribe([&](int o, int n) { coins.emplace_back(o, n); });
+  auto x = port.onPlayerXPModifiedEvent.Subscribe([&](int v) { xp.push_back(v); });
+  PlayerPreference::gamesPlayed(2);
+  PlayerPreference::winCount(1);
+  port.AddCoins(300);
+  port.UpdatePlayerXP(200, true);
+  port.AddWin();
+  port.AddGamePlayed();
+  EXPECT_EQ(port.TotalCoins(), 300);
+  EXPECT_EQ(coins, (std::vector<std::pair<int, int>>{{0, 300}}));
+  EXPECT_EQ(xp, (std::vector<int>{PlayerProfile::playerXP()}));
+  EXPECT_EQ(PlayerProfile::winCount(), 2);
+  EXPECT_EQ(PlayerProfile::gamesPlayed(), 3);
+  std::vector<int> avatars;
+  port.GetProfileImage("someone", "4", [&](int i) { avatars.push_back(i); });
+  port.GetProfileImage("someone", "https://pictures.example/p.png",
+                       [&](int i) { avatars.push_back(i); });
+  EXPECT_EQ(avatars, (std::vector<int>{4}));
+  EndRun(m);
+  EXPECT_EQ(Velmora::Port<Velmora::PlayerProfilePort>::IsInstalled(), false);
 }
 
 }  // namespace
