@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -49,6 +50,14 @@ int WaitExit(pid_t pid, double seconds) {
   return -1;
 }
 
+// A fresh file of this run's own: several checkouts may run these tests at once, and a store
+// left by another build's server may carry a newer schema.
+std::string FreshTempFile(const std::string& name) {
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+  return path;
+}
+
 bool Healthy(unsigned short port) {
   try {
     return testnet::HttpCall(port, testnet::http::verb::get, "/health").status == 200;
@@ -61,7 +70,7 @@ bool Healthy(unsigned short port) {
 
 TEST(ServerProcessTest, StartsOnTheGivenPortAndStopsCleanlyOnSigterm) {
   const unsigned short port = FreePort();
-  const std::string db = ::testing::TempDir() + "velmora-process-test.db";
+  const std::string db = FreshTempFile("velmora-process-test.db");
   pid_t pid = Spawn({"--listen", "127.0.0.1:" + std::to_string(port), "--store", "sqlite:" + db,
                      "--log-level", "warning"});
   bool up = false;
@@ -79,15 +88,14 @@ TEST(ServerProcessTest, RefusesBadOptionsWithUsageStatus) {
 
 TEST(ServerProcessTest, LoadToolFillsRoomsAndLosesNothing) {
   const unsigned short port = FreePort();
-  const std::string db = ::testing::TempDir() + "velmora-load-test.db";
-  std::remove(db.c_str());
+  const std::string db = FreshTempFile("velmora-load-test.db");
   pid_t server = Spawn({"--listen", "127.0.0.1:" + std::to_string(port), "--store", "sqlite:" + db,
                         "--log-level", "error"});
   bool up = false;
   for (int i = 0; i < 250 && !(up = Healthy(port)); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(up);
-  const std::string out = ::testing::TempDir() + "velmora-load-test.json";
+  const std::string out = FreshTempFile("velmora-load-test.json");
   const std::string command = std::string(VELMORA_LOAD_BINARY) +
                               " --server ws://127.0.0.1:" + std::to_string(port) +
                               " --clients 10 --seconds 1 --rate 5 --threads 2 --json > " + out;
