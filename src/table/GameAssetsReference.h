@@ -31,7 +31,8 @@ struct RankSymbol {
 
 // The table assets of one skin: card colours and rank symbols, the card back, the phase-label
 // colours and heights of the build piles, and the computer-player names. Read from
-// assets/table/<skin>.json; every value has a default here, so a skin names only what it changes.
+// assets/table.json (one entry per skin); every value has a default here, so a skin names only
+// what it changes.
 class GameAssetsReference {
  public:
   GameAssetsReference();

@@ -92,6 +92,14 @@ void BuildTable(RectTransform* canvas, UIVelmoraGame& game) {
   game._preloadBlackScreen = Cover("LoadingCover", canvas, 1);
 }
 
+// The dialog overlay with its toast lifted off the hand.
+platform::SceneObject* BuildTableDialogs(platform::SceneObject* parent) {
+  platform::SceneObject* overlay = BuildDialogOverlay(parent);
+  if (platform::SceneObject* toast = overlay ? overlay->FindChild("ToastLayer") : nullptr)
+    toast->GetComponent<RectTransform>()->SetAnchoredPosition(TableLayout::kToast);
+  return overlay;
+}
+
 }  // namespace
 
 std::vector<std::function<void(RectTransform& hudCanvas)>>& GameSceneHudBuilders() {
@@ -106,7 +114,7 @@ GameSceneParts BuildGameScene() {
   auto* game = tableObject->AddComponent<UIVelmoraGame>();
   BuildTable(parts.canvas, *game);
   auto* dialogs = MakeCanvas("DialogCanvas", kDialogSortingOrder);
-  dialogs->sceneObject()->AddComponent<DialogBox>()->prefab = BuildDialogOverlay;
+  dialogs->sceneObject()->AddComponent<DialogBox>()->prefab = BuildTableDialogs;
   auto* manager = platform::SceneObject::Create("VelmoraGameManager")->AddComponent<TableManager>();
   manager->SetAssets(GameAssetsReference::LoadForCurrentSkin());
   manager->canvasRoot = parts.canvas;

@@ -131,6 +131,7 @@ void OpponentSeatFrame::Place(const TableLayout::SeatPlace& place) {
   root->SetAnchors(place.anchor, place.anchor);
   root->SetAnchoredPosition(place.panel);
   piles->SetAnchoredPosition(place.piles);
+  if (bubble) bubble->SetAnchoredPosition(place.bubble);
   ArrangeParts(piles, place.stacked, TableLayout::kOpponentPartWidth);
 }
 
@@ -178,6 +179,7 @@ UIPlayer* BuildOpponentSeat(RectTransform* table, int index) {
   frame->root = root;
   frame->panel = panel;
   frame->piles = piles;
+  frame->bubble = bubble;
   frame->Place(TableLayout::kTop);
   return seat;
 }

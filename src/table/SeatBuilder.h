@@ -16,6 +16,7 @@ class OpponentSeatFrame : public platform::Component {
   platform::RectTransform* root = nullptr;
   platform::RectTransform* panel = nullptr;
   platform::RectTransform* piles = nullptr;
+  platform::RectTransform* bubble = nullptr;
   void Place(const TableLayout::SeatPlace& place);
 };
 

@@ -24,22 +24,28 @@ inline constexpr platform::Vector2 kDiscard{74, 28};
 inline constexpr platform::Vector2 kPanelSize{236, 92};
 inline constexpr float kOpponentPartWidth = 300;
 // The local player's panel, above the hand at the left; the sort and confirm buttons at the right.
-inline constexpr platform::Vector2 kLocalPanel{118, 206};
-inline constexpr platform::Vector2 kLocalButtons{-118, 206};
+// Both keep clear of the screen's edge, turn marker included.
+inline constexpr platform::Vector2 kLocalPanel{132, 206};
+inline constexpr platform::Vector2 kLocalButtons{-132, 206};
+// The toast, from the centre: above the piles, clear of the hand and of every seat.
+inline constexpr platform::Vector2 kToast{0, 190};
 
-// Where an opponent seat goes: its anchor on the canvas (0..1), the panel's offset from it, and
-// where its piles sit from the panel.
+// Where an opponent seat goes: its anchor on the canvas (0..1), the panel's offset from it,
+// where its piles and its chat bubble sit from the panel.
 struct SeatPlace {
   platform::Vector2 anchor;
   platform::Vector2 panel;
   platform::Vector2 piles;
+  platform::Vector2 bubble;
   // Parts side by side (top seat) or one above the other (side seats).
   bool stacked;
 };
 
-inline constexpr SeatPlace kTop{{0.5f, 1}, {-420, -60}, {480, 0}, false};
-inline constexpr SeatPlace kLeft{{0, 0.5f}, {128, 150}, {192, -60}, true};
-inline constexpr SeatPlace kRight{{1, 0.5f}, {-128, 150}, {-192, -60}, true};
+// The top seat's piles stop short of the HUD's coins and buttons at the top right; its bubble
+// hangs below the panel, under the skip button's place.
+inline constexpr SeatPlace kTop{{0.5f, 1}, {-420, -60}, {440, 0}, {0, -134}, false};
+inline constexpr SeatPlace kLeft{{0, 0.5f}, {140, 150}, {192, -60}, {0, 84}, true};
+inline constexpr SeatPlace kRight{{1, 0.5f}, {-140, 150}, {-192, -60}, {0, 84}, true};
 
 // The places of seats 1..3 for a match of `seats` players (seat 0 is the hand).
 inline const SeatPlace* OpponentPlace(int seats, int seat) {

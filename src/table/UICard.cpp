@@ -76,8 +76,9 @@ void UICard::UpdateCardValue(bool isOpponentsWildCard) {
   cardFaceColorImage->color = plate;
   cardRankBigImage->text = glyph.big;
   cardRankBigImage->color = big;
-  // Words take a smaller size than numbers, so that both fill the window alike.
-  cardRankBigImage->fontSize = glyph.big.size() > 2 ? 40.0f : 92.0f;
+  // Longer symbols take smaller sizes, so that every one stays inside the window.
+  const std::size_t length = glyph.big.size();
+  cardRankBigImage->fontSize = length > 2 ? 40.0f : length == 2 ? 74.0f : 92.0f;
   cardRankSmallTLImage->text = cardRankSmallBRImage->text = glyph.corner;
   cardRankSmallTLImage->color = cardRankSmallBRImage->color = corner;
   // A symbol in the plate's own colour needs the white window behind it.
