@@ -1,15 +1,9 @@
 #include "core/AssetPaths.h"
 
-#include <cstdlib>
-
-#ifndef VELMORA_DEFAULT_ASSETS_DIR
-#define VELMORA_DEFAULT_ASSETS_DIR "assets"
-#endif
+#include "platform/AssetFolder.h"
 
 std::string AssetsFolder() {
-  const char* dir = std::getenv("VELMORA_ASSETS_DIR");
-  if (dir && *dir) return dir;
-  return VELMORA_DEFAULT_ASSETS_DIR;
+  return platform::AssetFolder();
 }
 
 std::string AssetPath(const std::string& relative) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Where the data files of the build live: $VELMORA_ASSETS_DIR when set, otherwise the assets
-// folder of the source tree the program was built from.
+// Where the data files of the program live (platform::AssetFolder: $VELMORA_ASSETS_DIR, the
+// installed copy, or the source tree's assets folder).
 std::string AssetsFolder();
 std::string AssetPath(const std::string& relative);

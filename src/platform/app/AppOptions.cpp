@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/AssetFolder.h"
+
 namespace platform {
 
 namespace {
@@ -60,7 +62,9 @@ std::string AppUsage(const std::string& program) {
          " [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--seed N]\n"
          "  --headless     run without a window or sound device (CI, servers)\n"
          "  --frames N     quit after N frames\n"
-         "  --screenshot   write the last frame to a PNG\n";
+         "  --screenshot   write the last frame to a PNG\n"
+         "data files: " +
+         AssetFolder() + " (VELMORA_ASSETS_DIR chooses another)\n";
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/AssetFolder.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -147,8 +148,7 @@ std::unique_ptr<Audio> Audio::CreateBest(bool headless) {
 }
 
 std::string Audio::AssetsDirectory() {
-  if (const char* dir = std::getenv("VELMORA_ASSETS_DIR"); dir && *dir) return dir;
-  return VELMORA_DEFAULT_ASSETS_DIR;
+  return AssetFolder();
 }
 
 std::string Audio::FindClipFile(const std::string& relative) {

@@ -47,7 +47,7 @@ class Audio {
   virtual void SetEffectsMuted(bool muted) = 0;
   virtual bool isMusicPlaying() const = 0;
 
-  // The assets folder clips are read from: $VELMORA_ASSETS_DIR, else the source tree's assets/.
+  // The assets folder clips are read from (AssetFolder()).
   static std::string AssetsDirectory();
   // The file of a clip path, or empty when there is none (or the path is not a safe one).
   static std::string FindClipFile(const std::string& relative);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/Log.h"
 
@@ -22,6 +23,18 @@ Fonts& Fonts::Shared() {
 
 std::string Fonts::FontDirectory() {
   if (const char* dir = std::getenv("VELMORA_FONT_DIR"); dir && *dir) return dir;
+  const char* env = std::getenv("XDG_DATA_DIRS");
+  const std::string dataDirs = env && *env ? env : "/usr/local/share:/usr/share";
+  for (std::size_t start = 0; start <= dataDirs.size();) {
+    const std::size_t colon = std::min(dataDirs.find(':', start), dataDirs.size());
+    const std::string base = dataDirs.substr(start, colon - start);
+    start = colon + 1;
+    if (base.empty()) continue;
+    for (const char* sub : {"/fonts/truetype/dejavu", "/fonts/dejavu-sans-fonts", "/fonts/TTF"}) {
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(base + sub + "/" + kFiles[0], ec)) return base + sub;
+    }
+  }
   return "/usr/share/fonts/truetype/dejavu";
 }
 

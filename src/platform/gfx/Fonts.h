@@ -33,7 +33,9 @@ class Fonts {
   TextureId Render(std::string_view text, int pixelSize, FontStyle style = FontStyle::Regular);
   std::size_t cachedRuns() const { return _runs.size(); }
 
-  // Where the .ttf files are looked for: $VELMORA_FONT_DIR, else the system's DejaVu folder.
+  // Where the .ttf files are looked for: $VELMORA_FONT_DIR, else the first DejaVu folder of the
+  // system's data folders ($XDG_DATA_DIRS, by default /usr/local/share and /usr/share) that
+  // holds DejaVuSans.ttf, as Debian, Fedora and Arch lay them out.
   static std::string FontDirectory();
 
  private:
