@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the warnings-as-errors build, the sanitizer build, and
-# the fuzz targets for a short while. Services the tests need are started by scripts/services/*.sh.
+# Sets everything up and runs every test: the warnings-as-errors build, the Debian packages of
+# the game and the server, the sanitizer build, and the fuzz targets for a short while. Services
+# the tests need are started by scripts/services/*.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root="$(pwd)"
@@ -25,6 +26,9 @@ run_suite() {
 }
 
 run_suite ci
+echo "== packages (game and server)"
+bash scripts/package.sh
+bash scripts/check-packages.sh
 run_suite asan
 bash scripts/fuzz.sh
 echo "== all tests passed"

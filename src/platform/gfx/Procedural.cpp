@@ -19,6 +19,39 @@ std::uint32_t Pack(Color c) {
   return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16 | ch(c.a) << 24;
 }
 
+struct Premultiplied {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+
+Premultiplied Premultiply(std::uint32_t px) {
+  const Color c = Unpack(px);
+  return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
+
+std::uint32_t PackPremultiplied(Premultiplied p) {
+  if (p.a <= 0) return 0;
+  return Pack(Color(p.r / p.a, p.g / p.a, p.b / p.a, p.a));
+}
+
+// The picture's colour at a point in its own pixel space; transparent outside it.
+Premultiplied Sample(const PixelImage& img, float x, float y) {
+  const float fx = x - 0.5f, fy = y - 0.5f;
+  const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+  const float tx = fx - x0, ty = fy - y0;
+  Premultiplied out;
+  for (int dy = 0; dy < 2; ++dy) {
+    for (int dx = 0; dx < 2; ++dx) {
+      const int px = x0 + dx, py = y0 + dy;
+      if (px < 0 || py < 0 || px >= img.width || py >= img.height) continue;
+      const float w = (dx ? tx : 1 - tx) * (dy ? ty : 1 - ty);
+      const Premultiplied c =
+          Premultiply(img.pixels[static_cast<std::size_t>(py) * img.width + px]);
+      out = {out.r + c.r * w, out.g + c.g * w, out.b + c.b * w, out.a + c.a * w};
+    }
+  }
+  return out;
+}
+
 // Distance from p to a rounded box centred at the origin (negative inside).
 float RoundedBoxDistance(Vector2 p, Vector2 half, float radius) {
   Vector2 q{std::abs(p.x) - half.x + radius, std::abs(p.y) - half.y + radius};
@@ -106,6 +139,29 @@ void Over(PixelImage& dst, const PixelImage& src, int x, int y, bool insideOnly)
       if (a <= 0) continue;
       auto mix = [&](float sc, float dc) { return (sc * s.a + dc * d.a * (1 - s.a)) / a; };
       dst.at(dx, dy) = Pack({mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), a});
+    }
+  }
+}
+
+void Compose(PixelImage& canvas, const PixelImage& picture, Vector2 centre, float degrees) {
+  const float rad = degrees * kPi / 180, c = std::cos(rad), s = std::sin(rad);
+  // The turned picture's bounds on the canvas, to visit only the pixels it can touch.
+  const float reach = 0.5f * std::hypot(static_cast<float>(picture.width), picture.height) + 1;
+  const int x0 = std::max(0, static_cast<int>(centre.x - reach));
+  const int x1 = std::min(canvas.width, static_cast<int>(centre.x + reach) + 1);
+  const int y0 = std::max(0, static_cast<int>(centre.y - reach));
+  const int y1 = std::min(canvas.height, static_cast<int>(centre.y + reach) + 1);
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      // Back from the canvas pixel's centre into the picture: turn by -degrees.
+      const float dx = x + 0.5f - centre.x, dy = y + 0.5f - centre.y;
+      const Premultiplied src = Sample(picture, c * dx + s * dy + picture.width / 2.0f,
+                                       -s * dx + c * dy + picture.height / 2.0f);
+      if (src.a <= 0) continue;
+      const Premultiplied dst = Premultiply(canvas.at(x, y));
+      const float keep = 1 - src.a;
+      canvas.at(x, y) = PackPremultiplied(Premultiplied{
+          src.r + dst.r * keep, src.g + dst.g * keep, src.b + dst.b * keep, src.a + dst.a * keep});
     }
   }
 }

@@ -24,5 +24,10 @@ PixelImage Star(int diameter, int points, Color fill);
 // dst is already painted (so a figure stays inside its round frame).
 void Over(PixelImage& dst, const PixelImage& src, int x, int y, bool insideOnly = false);
 
+// Draws `picture` over `canvas` (source over), its centre at `centre` in canvas pixels (y
+// down), turned clockwise by `degrees`. Sampled bilinearly on premultiplied colour, so turned
+// edges stay smooth and free of dark fringes.
+void Compose(PixelImage& canvas, const PixelImage& picture, Vector2 centre, float degrees = 0);
+
 }  // namespace procedural
 }  // namespace platform
