@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the warnings-as-errors build, the Debian packages of
 # the game and the server, the sanitizer build, and the fuzz targets for a short while. Services
-# the tests need are started by scripts/services/*.sh.
+# the tests need are started by scripts/services.sh, which stops the ones it started when this
+# script ends, however it ends.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root="$(pwd)"
@@ -10,11 +11,8 @@ bash scripts/setup.sh
 echo "== habits (format, layers)"
 bash scripts/check-format.sh
 bash scripts/check-includes.sh
-for svc in scripts/services/*.sh; do
-  [ -e "$svc" ] || continue
-  # shellcheck disable=SC1090
-  source "$svc"
-done
+# shellcheck disable=SC1091
+source scripts/services.sh
 
 jobs="${VELMORA_JOBS:-$(nproc)}"
 run_suite() {

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts a throwaway PostgreSQL cluster for the store tests (idempotent) and exports its
-# connection string as VELMORA_TEST_PG. Sourced by scripts/test.sh; can be run alone too.
-# A cluster that will not start fails the run: the PostgreSQL tests are never skipped in CI.
+# connection string as VELMORA_TEST_PG. Sourced by scripts/services.sh (which stops the cluster
+# again if it started it); can be sourced alone too. A cluster that will not start fails the
+# run: the PostgreSQL tests are never skipped in CI.
+declare -p VELMORA_PG_STOP >/dev/null 2>&1 || VELMORA_PG_STOP=()
+declare -p VELMORA_SERVICE_STOPS >/dev/null 2>&1 || VELMORA_SERVICE_STOPS=()
 velmora_pg_start() {
   local bin dir port user
   bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
@@ -32,8 +35,16 @@ velmora_pg_start() {
       tail -n 20 "$dir/server.log" >&2
       return 1
     }
+    VELMORA_PG_STOP=("${run[@]}" "$bin/pg_ctl" -D "$dir/data" -m fast -w stop)
+    VELMORA_SERVICE_STOPS+=(velmora_pg_stop)
   fi
   export VELMORA_TEST_PG="host=127.0.0.1 port=$port dbname=postgres user=$user"
   echo "postgres: running on 127.0.0.1:$port"
+}
+# Stops the cluster this shell started.
+velmora_pg_stop() {
+  [ "${#VELMORA_PG_STOP[@]}" -gt 0 ] || return 0
+  "${VELMORA_PG_STOP[@]}" >/dev/null && echo "postgres: stopped the test cluster"
+  VELMORA_PG_STOP=()
 }
 velmora_pg_start || { echo "postgres: could not start the test cluster" >&2; return 1 2>/dev/null || exit 1; }

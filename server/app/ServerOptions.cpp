@@ -38,14 +38,14 @@ bool ParseNumber(const std::string& text, T& out) {
 }
 
 template <class T>
-Setter Number(T ServerOptions::*field) {
-  return [field](ServerOptions& o, const std::string& v) { return ParseNumber(v, o.*field); };
-}
-template <class T>
 Setter Limit(T net::Limits::*field) {
   return [field](ServerOptions& o, const std::string& v) {
     return ParseNumber(v, o.listener.limits.*field);
   };
+}
+template <class T>
+Setter RoomLimit(T rooms::RoomConfig::*field) {
+  return [field](ServerOptions& o, const std::string& v) { return ParseNumber(v, o.rooms.*field); };
 }
 Setter Text(std::string ServerOptions::*field) {
   return [field](ServerOptions& o, const std::string& v) { return (o.*field = v), true; };
@@ -74,8 +74,14 @@ const std::vector<Option>& Options() {
        }},
       {"max-connections", "N", "open connections at once (20000)",
        Limit(&net::Limits::maxConnections)},
-      {"max-body-bytes", "N", "largest HTTP request body (1048576)",
+      {"max-connections-per-address", "N", "open connections from one address (256)",
+       Limit(&net::Limits::maxConnectionsPerAddress)},
+      {"max-body-bytes", "N", "largest HTTP request body (65536)",
        Limit(&net::Limits::maxHttpBodyBytes)},
+      {"header-timeout", "SECONDS", "time for a request's header to arrive (10)",
+       Limit(&net::Limits::headerTimeoutSeconds)},
+      {"body-timeout", "SECONDS", "time for a request's body once its header is in (30)",
+       Limit(&net::Limits::bodyTimeoutSeconds)},
       {"max-message-bytes", "N", "largest WebSocket message (65536)",
        Limit(&net::Limits::maxMessageBytes)},
       {"messages-per-second", "R", "sustained messages per connection (100)",
@@ -87,7 +93,11 @@ const std::vector<Option>& Options() {
        Limit(&net::Limits::maxQueuedBytes)},
       {"idle-timeout", "SECONDS", "drop a connection silent this long (15)",
        Limit(&net::Limits::idleTimeoutSeconds)},
-      {"max-rooms", "N", "rooms on this node (10000)", Number(&ServerOptions::maxRooms)},
+      {"max-rooms", "N", "rooms on this node (10000)", RoomLimit(&rooms::RoomConfig::maxRooms)},
+      {"join-rate-per-address", "R", "joins by name a second from one address (20)",
+       RoomLimit(&rooms::RoomConfig::joinAttemptsPerAddressPerSecond)},
+      {"join-burst-per-address", "N", "joins by name from one address above the rate (200)",
+       RoomLimit(&rooms::RoomConfig::joinAttemptBurstPerAddress)},
       {"dev-tickets", nullptr, "TEST ONLY: issue tickets without login at POST /dev/ticket",
        [](ServerOptions& o, const std::string&) { return (o.devTickets = true), true; }},
       {"log-level", "LEVEL", "debug, info, warning or error (info)",

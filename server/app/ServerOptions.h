@@ -6,6 +6,7 @@
 
 #include "server/net/Limits.h"
 #include "server/net/ServiceContext.h"
+#include "server/rooms/RoomConfig.h"
 
 namespace server::app {
 
@@ -18,7 +19,7 @@ struct ServerOptions {
   std::string storeText = "sqlite:velmora-server.db";
   std::string backendConfig;
   bool devTickets = false;
-  std::size_t maxRooms = 10000;
+  rooms::RoomConfig rooms;
   std::string logLevel = "info";
   bool help = false;
 };

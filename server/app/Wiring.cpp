@@ -44,9 +44,7 @@ Wiring::Wiring(const ServerOptions& options)
     _services->devTickets->Register(_router);
     context.verifier = std::make_shared<EitherVerifier>(context.verifier, _services->devTickets);
   }
-  rooms::RoomConfig roomConfig;
-  roomConfig.maxRooms = _options.maxRooms;
-  _services->rooms = rooms::Install(context, roomConfig);
+  _services->rooms = rooms::Install(context, _options.rooms);
   _router.Get("/health", [](const HttpRequest&) {
     HttpResponse r;
     r.body = nlohmann::json{{"status", "ok"}}.dump();

@@ -1,5 +1,7 @@
 #include "server/backend/ApiError.h"
 
+#include <algorithm>
+
 namespace server::backend {
 
 using nlohmann::json;
@@ -86,9 +88,8 @@ const json* Find(const json& body, const char* field) {
   if (it == body.end() || it->is_null()) return nullptr;
   return &*it;
 }
-}  // namespace
 
-std::string OptionalString(const json& body, const char* field, std::size_t maxBytes) {
+std::string OptionalTextOf(const json& body, const char* field, std::size_t maxBytes) {
   const json* v = Find(body, field);
   if (!v) return "";
   if (!v->is_string()) WrongType(field, "a string");
@@ -100,10 +101,29 @@ std::string OptionalString(const json& body, const char* field, std::size_t maxB
   }
   return s;
 }
+}  // namespace
+
+void CheckIdentifier(const std::string& value, const std::string& what) {
+  const bool control = std::any_of(value.begin(), value.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (control) throw ApiError(400, ErrorCode::InvalidRequest, what + " has a control character");
+}
+
+std::string OptionalString(const json& body, const char* field, std::size_t maxBytes) {
+  std::string s = OptionalTextOf(body, field, maxBytes);
+  CheckIdentifier(s, std::string("field '") + field + "'");
+  return s;
+}
 
 std::string RequireString(const json& body, const char* field, std::size_t maxBytes) {
   if (!Find(body, field)) WrongType(field, "a string (required)");
   return OptionalString(body, field, maxBytes);
+}
+
+std::string RequireText(const json& body, const char* field, std::size_t maxBytes) {
+  if (!Find(body, field)) WrongType(field, "a string (required)");
+  return OptionalTextOf(body, field, maxBytes);
 }
 
 std::int64_t OptionalInt(const json& body, const char* field, std::int64_t fallback) {

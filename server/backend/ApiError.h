@@ -49,11 +49,16 @@ HttpResponse ErrorResponse(int status, ErrorCode code, const std::string& messag
 HttpResponse JsonResponse(const nlohmann::json& body, int status = 200);
 
 // Field readers of a request body: a missing required field or a wrong type is a 400.
+// Strings are identifiers and keys: a control character (a NUL above all) in one is refused,
+// so that two ids never meet in a store that would cut them short. Text is anything.
 nlohmann::json ParseBody(const HttpRequest& request);
 std::string RequireString(const nlohmann::json& body, const char* field,
                           std::size_t maxBytes = 256);
 std::string OptionalString(const nlohmann::json& body, const char* field,
                            std::size_t maxBytes = 256);
+std::string RequireText(const nlohmann::json& body, const char* field, std::size_t maxBytes);
+// The 400 for an identifier with a control character; `what` names it in the message.
+void CheckIdentifier(const std::string& value, const std::string& what);
 std::int64_t RequireInt(const nlohmann::json& body, const char* field);
 std::int64_t OptionalInt(const nlohmann::json& body, const char* field, std::int64_t fallback);
 bool RequireBool(const nlohmann::json& body, const char* field);

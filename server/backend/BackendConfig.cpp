@@ -93,6 +93,8 @@ BackendConfig BackendConfig::FromJson(const std::string& text) {
     if (j.contains("push")) {
       const auto& p = j.at("push");
       Read(p, "perMinute", c.pushPerMinute);
+      Read(p, "perReceiverPerSender", c.pushPerReceiverPerSender);
+      Read(p, "perReceiver", c.pushPerReceiver);
       Read(p, "keepSeconds", c.pushKeepSeconds);
       Read(p, "keepCount", c.pushKeepCount);
       Read(p, "maxBytes", c.pushMaxBytes);

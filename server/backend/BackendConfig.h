@@ -39,6 +39,8 @@ struct BackendConfig {
   int maxLeaderboardResults = 100;
   // Push relay.
   int pushPerMinute = 20;                  // notifications one sender may post
+  int pushPerReceiverPerSender = 3;        // a minute, from one sender to one receiver
+  int pushPerReceiver = 10;                // a minute, to one receiver from everyone
   std::int64_t pushKeepSeconds = 10 * 60;  // kept this long for an offline receiver
   std::size_t pushKeepCount = 20;          // and at most this many per receiver
   std::size_t pushMaxBytes = 4096;         // contents plus data, as JSON

@@ -11,6 +11,7 @@
 #include "server/auth/SessionVerifier.h"
 #include "server/backend/BackendConfig.h"
 #include "server/http/HttpTypes.h"
+#include "server/net/Limits.h"
 #include "server/store/Store.h"
 
 namespace server::backend {
@@ -32,8 +33,10 @@ struct Route {
 using UnixClock = std::function<std::int64_t()>;
 std::int64_t SystemUnixSeconds();
 
-// Body size the routes accept; the listener should refuse larger bodies before they arrive.
+// Body size the routes accept; the listener refuses larger bodies before they arrive.
 inline constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+static_assert(kMaxBodyBytes == net::Limits{}.maxHttpBodyBytes,
+              "the listener's default body limit is what the routes accept");
 
 // The game backend: accounts, sessions, user data, title data and news, statistics and
 // leaderboards, friends with presence, the virtual currency and the server functions. Every

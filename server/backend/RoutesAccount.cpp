@@ -138,7 +138,7 @@ void BackendService::AddAccountRoutes(std::vector<Route>& routes) {
 
   routes.push_back({"POST", "/backend/profile/display-name",
                     Authed([this](const std::string& me, const json& body, const HttpRequest&) {
-                      std::string name = CleanDisplayName(RequireString(body, "displayName", 200));
+                      std::string name = CleanDisplayName(RequireText(body, "displayName", 200));
                       if (name.size() < kMinName || name.size() > kMaxName) {
                         throw ApiError(400, ErrorCode::InvalidDisplayName,
                                        "a display name has 3 to 25 letters, digits or spaces");

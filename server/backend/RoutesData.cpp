@@ -22,6 +22,7 @@ std::vector<std::string> KeyFilter(const json& body) {
     throw ApiError(400, ErrorCode::InvalidRequest, "keys must be an array of up to 50 texts");
   for (const auto& k : *it) {
     if (!k.is_string()) throw ApiError(400, ErrorCode::InvalidRequest, "keys must be texts");
+    CheckIdentifier(k.get_ref<const std::string&>(), "a key");
     keys.push_back(k.get<std::string>());
   }
   return keys;
@@ -33,7 +34,7 @@ void BackendService::AddDataRoutes(std::vector<Route>& routes) {
   routes.push_back({"POST", "/backend/user-data/update",
                     Authed([this](const std::string& me, const json& body, const HttpRequest&) {
                       std::string key = RequireString(body, "key", 64);
-                      std::string value = RequireString(body, "value", _config.maxValueBytes);
+                      std::string value = RequireText(body, "value", _config.maxValueBytes);
                       std::string permission = OptionalString(body, "permission", 16);
                       auto it = _config.userDataKeys.find(key);
                       if (it == _config.userDataKeys.end())

@@ -68,10 +68,8 @@ void BackendService::AddSocialRoutes(std::vector<Route>& routes) {
         throw ApiError(409, ErrorCode::AmountOutOfRange,
                        "the balance would pass " + std::to_string(_config.maxBalance));
       }
-      return json{{"code", code},
-                  {"balance", r.balance},
-                  {"change", sign * amount},
-                  {"replayed", r.replayed}};
+      return json{
+          {"code", code}, {"balance", r.balance}, {"change", r.change}, {"replayed", r.replayed}};
     });
   };
   routes.push_back({"POST", "/backend/currency/add", currency(+1)});

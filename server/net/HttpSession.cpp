@@ -16,12 +16,6 @@ namespace {
 namespace asio = boost::asio;
 namespace websocket = beast::websocket;
 
-std::string RemoteOf(const tcp::socket& socket) {
-  boost::system::error_code ec;
-  auto ep = socket.remote_endpoint(ec);
-  return ec ? std::string("?") : ep.address().to_string();
-}
-
 // The request as routes see it; null when the target is malformed.
 std::optional<HttpRequest> ToHttpRequest(const Request& req, const std::string& remote) {
   auto target = ParseTarget(std::string_view(req.target().data(), req.target().size()));
@@ -66,7 +60,7 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
   }
 
   void Run() {
-    _id = _shared->Register(this->shared_from_this());
+    _id = _shared->Register(this->shared_from_this(), _remote);
     if constexpr (std::is_same_v<Stream, TlsStream>) {
       beast::get_lowest_layer(_stream).expires_after(
           Seconds(_shared->limits.handshakeTimeoutSeconds));
@@ -90,7 +84,17 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
     _parser.emplace();
     _parser->header_limit(static_cast<std::uint32_t>(l.maxHttpHeaderBytes));
     _parser->body_limit(l.maxHttpBodyBytes);
-    beast::get_lowest_layer(_stream).expires_after(Seconds(l.httpTimeoutSeconds));
+    beast::get_lowest_layer(_stream).expires_after(Seconds(l.headerTimeoutSeconds));
+    http::async_read_header(_stream, _buffer, *_parser,
+                            [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                              self->OnHeader(ec);
+                            });
+  }
+
+  // A declared length over the limit fails here, before any of its body is read.
+  void OnHeader(beast::error_code ec) {
+    if (ec || _parser->is_done()) return OnRead(ec);
+    beast::get_lowest_layer(_stream).expires_after(Seconds(_shared->limits.bodyTimeoutSeconds));
     http::async_read(
         _stream, _buffer, *_parser,
         [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
@@ -157,15 +161,14 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
 
 }  // namespace
 
-void ServePlain(std::shared_ptr<Shared> shared, tcp::socket socket) {
-  std::string remote = RemoteOf(socket);
+void ServePlain(std::shared_ptr<Shared> shared, tcp::socket socket, std::string remote) {
   std::make_shared<HttpSession<PlainStream>>(std::move(shared), std::move(remote),
                                              std::move(socket))
       ->Run();
 }
 
-void ServeTls(std::shared_ptr<Shared> shared, tcp::socket socket, asio::ssl::context& ssl) {
-  std::string remote = RemoteOf(socket);
+void ServeTls(std::shared_ptr<Shared> shared, tcp::socket socket, std::string remote,
+              asio::ssl::context& ssl) {
   std::make_shared<HttpSession<TlsStream>>(std::move(shared), std::move(remote), std::move(socket),
                                            ssl)
       ->Run();

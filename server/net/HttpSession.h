@@ -4,6 +4,7 @@
 // endpoints. Internal to the listener.
 
 #include <memory>
+#include <string>
 
 #include <boost/asio/ssl/context.hpp>
 
@@ -12,8 +13,9 @@
 
 namespace server::net::detail {
 
-// Starts serving an accepted connection, in the clear or over TLS.
-void ServePlain(std::shared_ptr<Shared> shared, tcp::socket socket);
-void ServeTls(std::shared_ptr<Shared> shared, tcp::socket socket, boost::asio::ssl::context& ssl);
+// Starts serving an accepted connection from the remote address, in the clear or over TLS.
+void ServePlain(std::shared_ptr<Shared> shared, tcp::socket socket, std::string remote);
+void ServeTls(std::shared_ptr<Shared> shared, tcp::socket socket, std::string remote,
+              boost::asio::ssl::context& ssl);
 
 }  // namespace server::net::detail

@@ -8,9 +8,14 @@ namespace server::net {
 // Bounds on what one connection may cost the server. Every one is configurable.
 struct Limits {
   std::size_t maxConnections = 20000;
+  // One address can't hold every slot; players behind one shared address rarely reach this.
+  std::size_t maxConnectionsPerAddress = 256;
   std::size_t maxHttpHeaderBytes = 16 * 1024;
-  std::size_t maxHttpBodyBytes = 1024 * 1024;
-  double httpTimeoutSeconds = 30;
+  // What the backend's routes accept: a larger declared length is refused before its body
+  // arrives, and a chunked body is counted as it comes.
+  std::size_t maxHttpBodyBytes = 64 * 1024;
+  double headerTimeoutSeconds = 10;          // a request's header, counted from when it is awaited
+  double bodyTimeoutSeconds = 30;            // its body, once the header is in
   std::size_t maxMessageBytes = 64 * 1024;   // one WebSocket message
   double messagesPerSecond = 100;            // sustained, per connection
   double messageBurst = 200;                 // allowed above the sustained rate

@@ -32,17 +32,18 @@ struct Listener::Impl {
   }
 
   void Serve(tcp::socket socket) {
-    if (shared->Count() >= config.limits.maxConnections) {
-      boost::system::error_code ignored;
+    std::string remote = detail::RemoteOf(socket);
+    boost::system::error_code ignored;
+    if (!shared->MayServe(remote)) {
+      platform::Log::Debug("listener: refusing a connection from " + remote + ": at its limit");
       socket.close(ignored);
       return;
     }
-    boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     if (ssl) {
-      detail::ServeTls(shared, std::move(socket), *ssl);
+      detail::ServeTls(shared, std::move(socket), std::move(remote), *ssl);
     } else {
-      detail::ServePlain(shared, std::move(socket));
+      detail::ServePlain(shared, std::move(socket), std::move(remote));
     }
   }
 
@@ -139,8 +140,8 @@ void Listener::Stop() {
   std::vector<std::shared_ptr<detail::Closable>> open;
   {
     std::lock_guard lock(m.shared->mutex);
-    for (auto& [id, weak] : m.shared->live)
-      if (auto c = weak.lock()) open.push_back(c);
+    for (auto& [id, entry] : m.shared->live)
+      if (auto c = entry.connection.lock()) open.push_back(c);
   }
   for (auto& c : open) c->Shutdown();
   open.clear();
@@ -162,8 +163,8 @@ void Listener::Stop() {
   // Whatever didn't close in time is closed here, with no worker left to race.
   {
     std::lock_guard lock(m.shared->mutex);
-    for (auto& [id, weak] : m.shared->live)
-      if (auto c = weak.lock()) open.push_back(c);
+    for (auto& [id, entry] : m.shared->live)
+      if (auto c = entry.connection.lock()) open.push_back(c);
   }
   for (auto& c : open) c->Abandon();
 }

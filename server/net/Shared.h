@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "server/net/Limits.h"
@@ -31,26 +32,43 @@ struct Shared {
   std::atomic<bool> stopping{false};
   std::atomic<std::uint64_t> nextId{1};
 
+  struct Live {
+    std::weak_ptr<Closable> connection;
+    std::string address;
+  };
   std::mutex mutex;
   std::condition_variable changed;
-  std::unordered_map<std::uint64_t, std::weak_ptr<Closable>> live;
+  std::unordered_map<std::uint64_t, Live> live;
+  std::unordered_map<std::string, std::size_t> perAddress;
 
-  std::uint64_t Register(const std::shared_ptr<Closable>& c) {
+  std::uint64_t Register(const std::shared_ptr<Closable>& c, const std::string& address) {
     const std::uint64_t id = nextId++;
     std::lock_guard lock(mutex);
-    live.emplace(id, c);
+    live.emplace(id, Live{c, address});
+    ++perAddress[address];
     return id;
   }
   void Unregister(std::uint64_t id) {
     {
       std::lock_guard lock(mutex);
-      live.erase(id);
+      auto it = live.find(id);
+      if (it == live.end()) return;
+      auto from = perAddress.find(it->second.address);
+      if (from != perAddress.end() && --from->second == 0) perAddress.erase(from);
+      live.erase(it);
     }
     changed.notify_all();
   }
   std::size_t Count() {
     std::lock_guard lock(mutex);
     return live.size();
+  }
+  // Whether one more connection may be served: within the total and its address's share.
+  bool MayServe(const std::string& address) {
+    std::lock_guard lock(mutex);
+    if (live.size() >= limits.maxConnections) return false;
+    auto it = perAddress.find(address);
+    return it == perAddress.end() || it->second < limits.maxConnectionsPerAddress;
   }
 };
 

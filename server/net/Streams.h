@@ -4,6 +4,7 @@
 // Internal to the listener.
 
 #include <chrono>
+#include <string>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -22,6 +23,13 @@ using Clock = std::chrono::steady_clock;
 
 inline Clock::duration Seconds(double s) {
   return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+}
+
+// The peer's address as text, "?" once the socket is gone.
+inline std::string RemoteOf(const tcp::socket& socket) {
+  boost::system::error_code ec;
+  auto ep = socket.remote_endpoint(ec);
+  return ec ? std::string("?") : ep.address().to_string();
 }
 
 inline tcp::socket& SocketOf(PlainStream& s) {

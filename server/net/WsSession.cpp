@@ -35,7 +35,7 @@ class WsSession : public WebSocketConnection,
   void Run(Request req, const WebSocketEndpoint& endpoint, HttpRequest request) {
     _endpoint = &endpoint;
     _request = std::move(request);
-    _id = _shared->Register(this->shared_from_this());
+    _id = _shared->Register(this->shared_from_this(), _remote);
     const Limits& l = _shared->limits;
     beast::get_lowest_layer(_ws).expires_never();
     websocket::stream_base::timeout timeout{};
@@ -53,10 +53,12 @@ class WsSession : public WebSocketConnection,
   }
 
   bool Send(std::string payload, bool binary) override {
-    if (_closed.load()) return false;
+    if (_closed.load() || _dropped.load()) return false;
     const std::size_t size = payload.size();
     if (_queuedBytes.fetch_add(size) + size > _shared->limits.maxQueuedBytes) {
-      platform::Log::Warning("ws: dropping " + _remote + ": outgoing queue full");
+      // Senders keep calling until the close reaches them: one line per peer, not per message.
+      if (!_dropped.exchange(true))
+        platform::Log::Warning("ws: dropping " + _remote + ": outgoing queue full");
       Drop();
       return false;
     }
@@ -211,6 +213,7 @@ class WsSession : public WebSocketConnection,
   std::deque<Outgoing> _queue;
   std::atomic<std::size_t> _queuedBytes{0};
   std::atomic<bool> _closed{false};
+  std::atomic<bool> _dropped{false};
   bool _closing = false;
   bool _writing = false;
   bool _accepted = false;

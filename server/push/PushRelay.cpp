@@ -1,5 +1,7 @@
 #include "server/push/PushRelay.h"
 
+#include <set>
+
 #include "server/backend/ApiError.h"
 #include "server/backend/Tickets.h"
 
@@ -55,21 +57,50 @@ bool PushRelay::IsConnected(const std::string& playerId) const {
   return _connectedCount.count(playerId) > 0;
 }
 
+namespace {
+
+// Drops the posts older than a minute; whether fewer than limit remain.
+bool HasRoom(std::deque<std::int64_t>& window, int limit, std::int64_t now) {
+  while (!window.empty() && window.front() <= now - 60) window.pop_front();
+  return static_cast<int>(window.size()) < limit;
+}
+
+template <class Map>
+void ForgetRunOut(Map& windows, std::int64_t now) {
+  std::erase_if(windows, [&](const auto& entry) {
+    return entry.second.empty() || entry.second.back() <= now - 60;
+  });
+}
+
+}  // namespace
+
 void PushRelay::CheckRate(const std::string& sender, std::int64_t now) {
   auto& posts = _recentPosts[sender];
-  while (!posts.empty() && posts.front() <= now - 60) posts.pop_front();
-  if (static_cast<int>(posts.size()) >= _backend.Config().pushPerMinute) {
+  if (!HasRoom(posts, _backend.Config().pushPerMinute, now)) {
     throw ApiError(429, ErrorCode::RateLimited, "too many notifications; wait a minute");
   }
   posts.push_back(now);
 }
 
+bool PushRelay::TakeReceiverRate(const std::string& sender, const std::string& receiver,
+                                 std::int64_t now) {
+  const auto& config = _backend.Config();
+  auto& between = _recentBetween[{sender, receiver}];
+  auto& received = _recentReceived[receiver];
+  if (!HasRoom(between, config.pushPerReceiverPerSender, now) ||
+      !HasRoom(received, config.pushPerReceiver, now))
+    return false;
+  between.push_back(now);
+  received.push_back(now);
+  return true;
+}
+
 void PushRelay::Sweep(std::int64_t now) {
   if (now - _lastSweep < 60) return;
   _lastSweep = now;
-  std::erase_if(_recentPosts, [&](const auto& entry) {
-    return entry.second.empty() || entry.second.back() <= now - 60;
-  });
+  ForgetRunOut(_recentPosts, now);
+  ForgetRunOut(_recentReceived, now);
+  ForgetRunOut(_recentBetween, now);
   std::erase_if(_kept, [&](const auto& entry) {
     return entry.second.empty() || entry.second.back().expires <= now;
   });
@@ -112,16 +143,17 @@ json PushRelay::Post(const std::string& sender, const json& body) {
   if (ids == body.end() || !ids->is_array() || ids->empty() || ids->size() > 20) {
     throw ApiError(400, ErrorCode::InvalidRequest, "include_player_ids must list 1 to 20 push ids");
   }
-  std::vector<std::string> receivers;
+  std::set<std::string> receivers;  // a player named twice gets it once
   int dropped = 0;
   for (const auto& id : *ids) {
     if (!id.is_string() || id.get_ref<const std::string&>().size() > 64) {
       throw ApiError(400, ErrorCode::InvalidRequest, "push ids are texts");
     }
+    backend::CheckIdentifier(id.get_ref<const std::string&>(), "a push id");
     auto owner = _backend.Store().PushIdOwner(id.get<std::string>());
     // Only friends of the sender can be reached; the rest are dropped without saying why.
     if (owner && *owner != sender && _backend.Store().IsFriend(sender, *owner)) {
-      receivers.push_back(*owner);
+      receivers.insert(*owner);
     } else {
       ++dropped;
     }
@@ -131,12 +163,22 @@ json PushRelay::Post(const std::string& sender, const json& body) {
   std::string text = json{{"type", "notification"}, {"id", notificationId}, {"from", sender},
                           {"contents", contents},   {"data", data},         {"sent", now}}
                          .dump(-1, ' ', false, json::error_handler_t::replace);
-  int delivered = 0, kept = 0;
+  int delivered = 0, kept = 0, limited = 0;
   std::lock_guard lock(_mutex);
   Sweep(now);
   CheckRate(sender, now);
-  for (const auto& r : receivers) (Deliver(r, text, now) ? delivered : kept)++;
-  return {{"id", notificationId}, {"delivered", delivered}, {"kept", kept}, {"dropped", dropped}};
+  for (const auto& r : receivers) {
+    if (!TakeReceiverRate(sender, r, now)) {
+      ++limited;
+    } else {
+      (Deliver(r, text, now) ? delivered : kept)++;
+    }
+  }
+  return {{"id", notificationId},
+          {"delivered", delivered},
+          {"kept", kept},
+          {"dropped", dropped},
+          {"limited", limited}};
 }
 
 std::vector<backend::Route> PushRelay::Routes() {

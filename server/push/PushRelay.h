@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -47,7 +48,11 @@ class PushRelay : public backend::PresenceSource {
     std::string text;
   };
 
+  using Window = std::deque<std::int64_t>;  // times of the posts of the last minute
+
   void CheckRate(const std::string& sender, std::int64_t now);
+  // Whether the receiver may get one more from the sender now; counts it when it may.
+  bool TakeReceiverRate(const std::string& sender, const std::string& receiver, std::int64_t now);
   // Drops the rate windows and kept notifications that have run out.
   void Sweep(std::int64_t now);
   // Sends now or keeps it; returns whether a connection took it at once.
@@ -59,7 +64,9 @@ class PushRelay : public backend::PresenceSource {
   std::map<std::uint64_t, Connection> _connections;
   std::map<std::string, int> _connectedCount;
   std::map<std::string, std::deque<Kept>> _kept;
-  std::map<std::string, std::deque<std::int64_t>> _recentPosts;
+  std::map<std::string, Window> _recentPosts;                            // by sender
+  std::map<std::string, Window> _recentReceived;                         // by receiver
+  std::map<std::pair<std::string, std::string>, Window> _recentBetween;  // sender, receiver
   std::int64_t _lastSweep = 0;
 };
 

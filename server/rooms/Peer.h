@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -26,10 +25,6 @@ struct Peer {
   bool inLobby = false;
   std::shared_ptr<Room> room;
   std::int32_t actor = 0;
-
-  // Joins by name are rate-limited so private codes can't be swept.
-  double joinTokens = -1;  // -1: full, set on first use
-  std::chrono::steady_clock::time_point joinRefilled{};
 };
 
 }  // namespace server::rooms

@@ -20,8 +20,11 @@ struct RoomConfig {
   std::int32_t maxPlayerTtlMs = proto::kMaxPlayerTtlMs;  // also what -1 (forever) is held to
   std::int32_t maxEmptyRoomTtlMs = proto::kMaxEmptyRoomTtlMs;
   double heartbeatSeconds = proto::kHeartbeatSeconds;
-  double joinAttemptsPerSecond = proto::kJoinAttemptsPerSecond;  // per connection
+  double joinAttemptsPerSecond = proto::kJoinAttemptsPerSecond;  // per player
   double joinAttemptBurst = proto::kJoinAttemptBurst;
+  // Per source address: many players may share one, a sweeping machine is still slowed.
+  double joinAttemptsPerAddressPerSecond = proto::kJoinAttemptsPerAddressPerSecond;
+  double joinAttemptBurstPerAddress = proto::kJoinAttemptBurstPerAddress;
 };
 
 }  // namespace server::rooms

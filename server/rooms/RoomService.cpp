@@ -136,19 +136,8 @@ void RoomService::Reply(const Peer& peer, std::uint32_t req, std::uint8_t op, st
   peer.Send(proto::Encode(proto::Response{req, op, code, std::move(message)}));
 }
 
-bool RoomService::TakeJoinAttempt(Peer& peer) {
-  const auto now = Clock::now();
-  if (peer.joinTokens < 0) {
-    peer.joinTokens = _config.joinAttemptBurst;
-  } else {
-    const double elapsed = std::chrono::duration<double>(now - peer.joinRefilled).count();
-    peer.joinTokens = std::min(_config.joinAttemptBurst,
-                               peer.joinTokens + elapsed * _config.joinAttemptsPerSecond);
-  }
-  peer.joinRefilled = now;
-  if (peer.joinTokens < 1) return false;
-  peer.joinTokens -= 1;
-  return true;
+bool RoomService::TakeJoinAttempt(const Peer& peer) {
+  return _joins.Take(peer.userId, peer.connection->remoteAddress(), Clock::now());
 }
 
 bool RoomService::ValidName(const std::string& text) const {
@@ -384,6 +373,7 @@ void RoomService::Beat() {
       if (auto p = weak.lock()) peers.push_back(std::move(p));
   }
   for (const auto& p : peers) p->Send(bytes);
+  _joins.Forget(Clock::now());
 }
 
 void RoomService::Expire() {

@@ -8,6 +8,7 @@
 
 #include "server/auth/SessionVerifier.h"
 #include "server/net/Router.h"
+#include "server/rooms/JoinLimiter.h"
 #include "server/rooms/Room.h"
 #include "server/rooms/RoomConfig.h"
 
@@ -39,7 +40,7 @@ class RoomService {
   void Handle(const std::shared_ptr<Peer>& peer, const M& message);
   void Reply(const Peer& peer, std::uint32_t req, std::uint8_t op, std::int32_t code,
              std::string message = {});
-  bool TakeJoinAttempt(Peer& peer);
+  bool TakeJoinAttempt(const Peer& peer);
   bool ValidName(const std::string& text) const;
   // The checks every request that enters a room shares; a failure was answered already.
   bool MayEnter(const Peer& peer, std::uint32_t req, std::uint8_t op, const std::string& nick);
@@ -52,6 +53,7 @@ class RoomService {
   RoomConfig _config;
   std::shared_ptr<SessionVerifier> _verifier;
   const Clock::time_point _epoch = Clock::now();
+  JoinLimiter _joins{_config};
 
   std::mutex _mutex;                                      // the room map; taken before any room's
   std::map<std::string, std::shared_ptr<Room>> _rooms;    // by version and name

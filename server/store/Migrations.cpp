@@ -7,10 +7,16 @@ namespace server::store {
 namespace {
 
 // Each step is applied once, in order, in the same transaction as its version bump. Steps are
-// written in the SQL both databases share; never edit a step that has shipped, add one.
-const std::vector<std::string>& Steps() {
-  static const std::vector<std::string> steps = {
-      R"SQL(
+// written in the SQL both databases share, with a part for PostgreSQL alone where they differ;
+// never edit a step that has shipped, add one.
+struct Step {
+  std::string sql;
+  std::string postgresOnly;
+};
+
+const std::vector<Step>& Steps() {
+  static const std::vector<Step> steps = {
+      {R"SQL(
 CREATE TABLE accounts (
   player_id TEXT PRIMARY KEY,
   custom_id TEXT NOT NULL UNIQUE,
@@ -66,6 +72,11 @@ CREATE TABLE push_ids (
   player_id TEXT NOT NULL UNIQUE REFERENCES accounts(player_id)
 );
 )SQL",
+       ""},
+      // What a keyed currency request applied, for its replays. User data values are kept as
+      // the bytes written: PostgreSQL's text can't hold a NUL (SQLite's can).
+      {"ALTER TABLE currency_requests ADD COLUMN applied BIGINT;",
+       "ALTER TABLE user_data ALTER COLUMN value TYPE BYTEA USING convert_to(value, 'UTF8');"},
   };
   return steps;
 }
@@ -88,7 +99,10 @@ void Migrate(SqlPool& pool) {
                        " is newer than this server knows");
     }
     for (auto v = current; v < LatestSchemaVersion(); ++v) {
-      c.Script(Steps()[v]);
+      const Step& step = Steps()[v];
+      c.Script(step.sql);
+      if (c.Dialect() == SqlDialect::Postgres && !step.postgresOnly.empty())
+        c.Script(step.postgresOnly);
       c.Query("INSERT INTO schema_version (version) VALUES ($1)", {v + 1});
     }
   });

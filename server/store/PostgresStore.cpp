@@ -14,6 +14,36 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+constexpr Oid kByteaOid = 17;
+
+// A bytea column arrives in its text form (hex); it is handed on as the bytes it holds.
+std::string ColumnValue(PGresult* r, int row, int column) {
+  const char* text = PQgetvalue(r, row, column);
+  if (PQftype(r, column) != kByteaOid) return std::string(text, PQgetlength(r, row, column));
+  std::size_t n = 0;
+  unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+  if (!bytes) throw StoreError("postgres: unreadable bytea value");
+  std::string out(reinterpret_cast<const char*>(bytes), n);
+  PQfreemem(bytes);
+  return out;
+}
+
+SqlRows RowsOf(PGresult* r) {
+  SqlRows rows(PQntuples(r));
+  const int ncols = PQnfields(r);
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    rows[i].columns.reserve(ncols);
+    for (int j = 0; j < ncols; ++j) {
+      if (PQgetisnull(r, i, j)) {
+        rows[i].columns.emplace_back();
+      } else {
+        rows[i].columns.emplace_back(ColumnValue(r, i, j));
+      }
+    }
+  }
+  return rows;
+}
+
 bool IsIdentifier(const std::string& s) {
   if (s.empty() || s.size() > 60) return false;
   for (char c : s) {
@@ -31,35 +61,25 @@ class PostgresConnection final : public SqlConnection {
   SqlRows Query(const std::string& sql, const SqlParams& params) override {
     EnsureOpen();
     const std::string& name = Prepare(sql, static_cast<int>(params.size()));
-    std::vector<std::string> texts(params.size());
+    // Texts go in binary form with their lengths: a NUL inside one is then refused by the
+    // server (or kept, for bytea) instead of ending the text early.
+    std::vector<std::string> numbers(params.size());
     std::vector<const char*> values(params.size(), nullptr);
+    std::vector<int> lengths(params.size(), 0), formats(params.size(), 0);
     for (std::size_t i = 0; i < params.size(); ++i) {
       if (auto* n = std::get_if<std::int64_t>(&params[i])) {
-        texts[i] = std::to_string(*n);
-        values[i] = texts[i].c_str();
+        numbers[i] = std::to_string(*n);
+        values[i] = numbers[i].c_str();
       } else if (auto* s = std::get_if<std::string>(&params[i])) {
-        values[i] = s->c_str();
+        values[i] = s->data();
+        lengths[i] = static_cast<int>(s->size());
+        formats[i] = 1;
       }
     }
     Result r(PQexecPrepared(_conn, name.c_str(), static_cast<int>(values.size()), values.data(),
-                            nullptr, nullptr, 0));
+                            lengths.data(), formats.data(), 0));
     Check(r.get(), sql);
-    SqlRows rows;
-    int nrows = PQntuples(r.get());
-    int ncols = PQnfields(r.get());
-    rows.resize(nrows);
-    for (int i = 0; i < nrows; ++i) {
-      rows[i].columns.reserve(ncols);
-      for (int j = 0; j < ncols; ++j) {
-        if (PQgetisnull(r.get(), i, j)) {
-          rows[i].columns.emplace_back();
-        } else {
-          rows[i].columns.emplace_back(
-              std::string(PQgetvalue(r.get(), i, j), PQgetlength(r.get(), i, j)));
-        }
-      }
-    }
-    return rows;
+    return RowsOf(r.get());
   }
 
   void Script(const std::string& sql) override {

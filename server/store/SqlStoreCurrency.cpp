@@ -14,12 +14,12 @@ CurrencyResult Apply(SqlConnection& c, const std::string& playerId, const std::s
       "UPDATE currency SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
       "AND balance + $3 >= 0 AND balance + $3 <= $4 RETURNING balance",
       {playerId, code, delta, maxBalance});
-  if (!rows.empty()) return CurrencyResult{CurrencyStatus::Ok, rows[0].Int(0), false};
+  if (!rows.empty()) return CurrencyResult{CurrencyStatus::Ok, rows[0].Int(0), delta, false};
   auto now =
       c.Query("SELECT balance FROM currency WHERE player_id = $1 AND code = $2", {playerId, code});
   std::int64_t balance = now.empty() ? 0 : now[0].Int(0);
   return CurrencyResult{delta < 0 ? CurrencyStatus::Insufficient : CurrencyStatus::TooLarge,
-                        balance, false};
+                        balance, 0, false};
 }
 
 }  // namespace
@@ -40,18 +40,23 @@ CurrencyResult SqlStore::ChangeCurrency(const std::string& playerId, const std::
         {playerId, requestKey, now});
     CurrencyResult result;
     if (claimed.empty()) {
-      auto kept =
-          c.Query("SELECT balance FROM currency_requests WHERE player_id = $1 AND request_key = $2",
-                  {playerId, requestKey});
-      result = CurrencyResult{CurrencyStatus::Ok, kept.at(0).Int(0), true};
+      auto kept = c.Query(
+          "SELECT balance, applied FROM currency_requests WHERE player_id = $1 AND request_key = "
+          "$2",
+          {playerId, requestKey});
+      // Keys kept from before the applied amount was recorded answer with the retry's.
+      const std::int64_t applied = kept.at(0).IsNull(1) ? delta : kept.at(0).Int(1);
+      result = CurrencyResult{CurrencyStatus::Ok, kept.at(0).Int(0), applied, true};
     } else {
       result = Apply(c, playerId, code, delta, maxBalance);
       if (result.status != CurrencyStatus::Ok) {
         c.Rollback();
         return result;
       }
-      c.Query("UPDATE currency_requests SET balance = $3 WHERE player_id = $1 AND request_key = $2",
-              {playerId, requestKey, result.balance});
+      c.Query(
+          "UPDATE currency_requests SET balance = $3, applied = $4 "
+          "WHERE player_id = $1 AND request_key = $2",
+          {playerId, requestKey, result.balance, delta});
     }
     c.Commit();
     return result;

@@ -49,6 +49,7 @@ enum class CurrencyStatus { Ok, Insufficient, TooLarge };
 struct CurrencyResult {
   CurrencyStatus status = CurrencyStatus::Ok;
   std::int64_t balance = 0;  // the balance after the change (or unchanged when refused)
+  std::int64_t change = 0;   // what was applied: on a replay, what the first request applied
   bool replayed = false;     // the request key was seen before: nothing was applied again
 };
 

@@ -38,9 +38,12 @@ inline constexpr std::int32_t kMaxEmptyRoomTtlMs = 5 * 60 * 1000;
 
 // The server's beat: a client's watchdog tells a dead link within 5 of them.
 inline constexpr double kHeartbeatSeconds = 1.0;
-// Joins by name and rejoins: a burst for honest retries, then slow enough that private room
-// codes can't be swept.
+// Joins by name and rejoins of one player: a burst for honest retries, then slow enough that
+// private room codes can't be swept.
 inline constexpr double kJoinAttemptsPerSecond = 0.5;
 inline constexpr double kJoinAttemptBurst = 10;
+// And of one source address, which many honest players may share.
+inline constexpr double kJoinAttemptsPerAddressPerSecond = 20;
+inline constexpr double kJoinAttemptBurstPerAddress = 200;
 
 }  // namespace platform::rooms

@@ -128,7 +128,6 @@ TEST_P(BackendTest, BadRequestsGetAClearClientError) {
       {"POST", "/backend/login", R"({"customId": ""})", 400, "InvalidRequest"},
       {"POST", "/backend/login", R"({"customId": "x", "createAccount": "yes"})", 400,
        "InvalidRequest"},
-      {"POST", "/backend/login", std::string(backend::kMaxBodyBytes + 1, ' '), 413, "BodyTooLarge"},
       {"POST", "/backend/currency/add", R"({"code": "CN", "amount": 1.5})", 400, "InvalidRequest"},
       {"POST", "/backend/currency/add", R"({"code": "CN", "amount": 99999999999999999999})", 400,
        "InvalidRequest"},
@@ -151,12 +150,20 @@ TEST_P(BackendTest, BadRequestsGetAClearClientError) {
   EXPECT_EQ(Raw("GET", "/backend/login", "", p.ticket).status, 405);
   EXPECT_EQ(Raw("POST", "/backend/nothing-here", "{}", p.ticket).status, 404);
   EXPECT_EQ(Raw("POST", "/backend/login", std::string(2 << 20, ' ')).status, 413);
+  // The listener's body limit is the routes': it refuses a larger body before reading it.
+  EXPECT_EQ(Raw("POST", "/backend/login", std::string(backend::kMaxBodyBytes + 1, ' ')).status,
+            413);
   // The same route table answers alike when called without the listener.
   HttpRequest direct;
   direct.method = "POST";
   direct.path = "/backend/unknown";
   EXPECT_EQ(backend::Dispatch(routes, direct).status, 404);
   direct.path = "/backend/login";
+  direct.body = std::string(backend::kMaxBodyBytes + 1, ' ');
+  auto tooLarge = backend::Dispatch(routes, direct);
+  EXPECT_EQ(tooLarge.status, 413);
+  EXPECT_EQ(nlohmann::json::parse(tooLarge.body)["error"]["name"], "BodyTooLarge");
+  direct.body.clear();
   direct.method = "GET";
   EXPECT_EQ(backend::Dispatch(routes, direct).status, 405);
 }
@@ -213,6 +220,58 @@ TEST_P(InitialBalanceTest, ANewAccountStartsWithTheConfiguredCoinsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, InitialBalanceTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
+
+// A retry under a request key answers what the first request applied, whatever it asks.
+TEST_P(BackendTest, AReplayedCoinRequestAnswersWhatWasApplied) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto p = Login("device-replay");
+  auto grant = Call("/backend/currency/add",
+                    {{"code", "CN"}, {"amount", 40}, {"requestKey", "r-1"}}, p.ticket);
+  EXPECT_EQ(grant.body["change"], 40);
+  for (const char* route : {"/backend/currency/add", "/backend/currency/subtract"}) {
+    auto retry = Call(route, {{"code", "CN"}, {"amount", 90}, {"requestKey", "r-1"}}, p.ticket);
+    EXPECT_TRUE(retry.body["replayed"]) << route;
+    EXPECT_EQ(retry.body["change"], 40) << route;
+    EXPECT_EQ(retry.body["balance"], 40) << route;
+  }
+}
+
+// Ids and keys with a control character are the client's fault and are refused before any
+// store sees them (one that cuts a text at its NUL would make two ids one). Values keep every
+// byte.
+TEST_P(BackendTest, ControlCharactersAreRefusedInIdsAndKeptInValues) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto p = Login("device-nul");
+  const std::string nul("a\0b", 3);
+  struct Case {
+    std::string path;
+    json body;
+  };
+  const std::vector<Case> cases = {
+      {"/backend/login", {{"customId", "device" + nul}, {"createAccount", true}}},
+      {"/backend/login", {{"customId", "dev\tice"}, {"createAccount", true}}},
+      {"/backend/currency/add", {{"code", "CN"}, {"amount", 5}, {"requestKey", "key" + nul}}},
+      {"/backend/user-data/update", {{"key", "playerXP\x01"}, {"value", "1"}}},
+      {"/backend/user-data/get", {{"keys", {"winCount" + nul}}}},
+      {"/backend/friends/add", {{"playerId", p.id + nul}}},
+      {"/backend/statistics/update", {{"statistics", {{{"name", "High\x7f"}, {"value", 1}}}}}},
+      {"/push/notifications", {{"include_player_ids", {"id" + nul}}, {"contents", {{"en", "hi"}}}}},
+  };
+  for (const auto& c : cases) {
+    auto r = Call(c.path, c.body, p.ticket);
+    EXPECT_EQ(r.status, 400) << c.path << " " << c.body.dump();
+    EXPECT_EQ(r.body["error"]["name"], "InvalidRequest") << c.path;
+  }
+  EXPECT_EQ(Call("/backend/login", {{"customId", "device"}, {"createAccount", false}}).status, 404)
+      << "no account was made under the id cut at its NUL";
+
+  const std::string value = "line\n" + nul + "\x01 caf\xc3\xa9";
+  ASSERT_EQ(
+      Call("/backend/user-data/update", {{"key", "playerXP"}, {"value", value}}, p.ticket).status,
+      200);
+  auto own = Call("/backend/user-data/get", {{"keys", {"playerXP"}}}, p.ticket);
+  EXPECT_EQ(own.body["data"]["playerXP"]["value"], value);
+}
 
 TEST_P(BackendTest, ParallelGrantsAndSpendsGiveTheExactTotal) {
   VELMORA_REQUIRE_STORE(*ts);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Log.h"
 #include "server/net/Listener.h"
 #include "server/net/LoopbackClient.h"
 
@@ -26,6 +27,11 @@ class Echo : public WebSocketHandler {
       const std::string chunk(64 * 1024, 'x');
       for (int i = 0; i < 4000 && _c->Send(chunk, binary); ++i) {
       }
+      return;
+    }
+    if (payload == "flood on") {  // as a room does, which keeps relaying until the close
+      const std::string chunk(64 * 1024, 'x');
+      for (int i = 0; i < 100; ++i) _c->Send(chunk, binary);
       return;
     }
     _c->Send(std::string(payload), binary);
@@ -131,6 +137,68 @@ TEST_F(ListenerTest, PeerThatDoesNotReadIsDropped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(closes.load(), 1);
   ExpectOthersUnharmed(other);
+}
+
+// Bodies over the default limit (what the routes accept) are refused as soon as that is known:
+// a declared length before any of the body is sent, a chunked body as it passes the limit.
+TEST_F(ListenerTest, BodiesOverTheDefaultLimitAreRefusedEarly) {
+  Listener strict(ListenerConfig{}, router);
+  strict.Start();
+  const std::size_t limit = Limits{}.maxHttpBodyBytes;
+  {
+    testnet::RawClient c(strict.port());
+    c.Write("POST /size HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(limit + 1) +
+            "\r\n\r\n");
+    auto answer = c.ReadFor(2);
+    EXPECT_EQ(answer.bytes.rfind("HTTP/1.1 413", 0), 0u) << answer.bytes.substr(0, 40);
+  }
+  {
+    testnet::RawClient c(strict.port());
+    c.Write("POST /size HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk(4096, 'c');
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    for (std::size_t sent = 0; sent <= limit; sent += chunk.size()) c.Write(size + chunk + "\r\n");
+    auto answer = c.ReadFor(2);
+    EXPECT_EQ(answer.bytes.rfind("HTTP/1.1 413", 0), 0u) << answer.bytes.substr(0, 40);
+  }
+  EXPECT_EQ(HttpCall(strict.port(), http::verb::post, "/size", std::string(limit, 'a')).body,
+            std::to_string(limit));
+}
+
+// Idle sockets from one address can hold only that address's share of the slots, and only
+// for the header time.
+TEST_F(ListenerTest, OneAddressCanNotHoldEverySlot) {
+  ListenerConfig config;
+  config.limits.maxConnectionsPerAddress = 3;
+  config.limits.headerTimeoutSeconds = 0.5;
+  Listener guarded(config, router);
+  guarded.Start();
+  std::vector<std::unique_ptr<testnet::RawClient>> idle;
+  for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<testnet::RawClient>(guarded.port()));
+  for (int i = 0; i < 100 && guarded.connectionCount() < 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  testnet::RawClient fourth(guarded.port());
+  EXPECT_TRUE(fourth.ReadFor(1).closed) << "over the address's share";
+  testnet::RawClient other(guarded.port(), "127.0.0.2");
+  other.Write("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_NE(other.ReadFor(0.3).bytes.find("hello ?"), std::string::npos) << "another address";
+  EXPECT_TRUE(idle[0]->ReadFor(2).closed) << "an idle socket goes after the header time";
+}
+
+TEST_F(ListenerTest, ADroppedPeerIsLoggedOnce) {
+  platform::LogCapture log;
+  WsClient slow = Open();
+  slow.Send("flood on");
+  for (int i = 0; i < 500 && closes.load() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(closes.load(), 1);
+  const std::string& text = log.text();
+  std::size_t lines = 0;
+  for (auto at = text.find("queue full"); at != std::string::npos;
+       at = text.find("queue full", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u);
 }
 
 TEST_F(ListenerTest, StopClosesEveryConnectionAsGoingAway) {

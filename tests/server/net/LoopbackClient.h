@@ -3,6 +3,7 @@
 // Blocking loopback clients for the server tests: one HTTP request, or one WebSocket.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -98,6 +99,55 @@ class WsClient {
  private:
   boost::asio::io_context _io;
   websocket::stream<beast::tcp_stream> _ws;
+};
+
+// A bare TCP connection, for what well-behaved clients never send. It may connect from another
+// loopback address (127.0.0.2 ...), which the server sees as another client.
+class RawClient {
+ public:
+  explicit RawClient(unsigned short port, const std::string& from = "127.0.0.1") : _socket(_io) {
+    _socket.open(tcp::v4());
+    _socket.bind(tcp::endpoint(boost::asio::ip::make_address(from), 0));
+    _socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+  }
+  // A server that closed early may refuse the rest: what it answered is what counts.
+  void Write(const std::string& bytes) {
+    beast::error_code ignored;
+    boost::asio::write(_socket, boost::asio::buffer(bytes), ignored);
+  }
+
+  struct Read {
+    std::string bytes;
+    bool closed = false;  // the server ended the connection
+  };
+  // What arrives within the time, until the server closes.
+  Read ReadFor(double seconds) {
+    Read out;
+    char buf[4096];
+    std::function<void()> next = [&] {
+      _socket.async_read_some(boost::asio::buffer(buf), [&](beast::error_code ec, std::size_t n) {
+        out.bytes.append(buf, n);
+        if (ec) {
+          out.closed = true;
+          return;
+        }
+        next();
+      });
+    };
+    next();
+    _io.restart();
+    _io.run_for(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(seconds)));
+    beast::error_code ignored;
+    _socket.cancel(ignored);
+    _io.restart();
+    _io.run();
+    return out;
+  }
+
+ private:
+  boost::asio::io_context _io;
+  tcp::socket _socket;
 };
 
 }  // namespace testnet

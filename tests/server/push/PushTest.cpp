@@ -105,6 +105,44 @@ TEST_P(PushTest, SendersAreRateLimitedAndBodiesChecked) {
   }
 }
 
+// Following a player makes them reachable, so what reaches one receiver is bounded: an id
+// named twice counts once, and each receiver gets a few a minute from one sender and a few
+// more from everyone.
+TEST_P(PushTest, EachReceiverGetsABoundedShareWhoeverSends) {
+  VELMORA_REQUIRE_STORE(*ts);
+  const auto& config = backend->Config();
+  auto bob = Login("bob");
+  auto bobPush = PushIdOf(bob);
+  Inbox inbox;
+  auto c = relay->Attach(bob.id, inbox.Sink());
+  std::vector<Player> senders;
+  for (int i = 0; i < 5; ++i) {
+    senders.push_back(Login("fan-" + std::to_string(i)));
+    Call("/backend/friends/add", {{"playerId", bob.id}}, senders.back().ticket);
+  }
+
+  auto repeated = Invite(senders[0], {bobPush, bobPush, bobPush});
+  EXPECT_EQ(repeated.body["delivered"], 1);
+  EXPECT_EQ(inbox.Notifications().size(), 1u);
+  for (int i = 1; i < config.pushPerReceiverPerSender; ++i)
+    EXPECT_EQ(Invite(senders[0], {bobPush}).body["delivered"], 1);
+  auto overPair = Invite(senders[0], {bobPush});
+  EXPECT_EQ(overPair.status, 200);
+  EXPECT_EQ(overPair.body["limited"], 1);
+  EXPECT_EQ(overPair.body["delivered"], 0);
+
+  int delivered = config.pushPerReceiverPerSender;
+  for (int round = 0; round < config.pushPerReceiverPerSender; ++round)
+    for (std::size_t s = 1; s < senders.size(); ++s)
+      delivered += Invite(senders[s], {bobPush}).body["delivered"].get<int>();
+  EXPECT_EQ(delivered, config.pushPerReceiver);
+  EXPECT_EQ(static_cast<int>(inbox.Notifications().size()), config.pushPerReceiver);
+
+  now += 60;
+  EXPECT_EQ(Invite(senders[0], {bobPush}).body["delivered"], 1) << "a minute later";
+  relay->Detach(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, PushTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
 

@@ -13,6 +13,20 @@ class RoomLimitsTest : public RoomFixture {
     config.maxRooms = 3;
     config.joinAttemptBurst = 5;
     config.joinAttemptsPerSecond = 0.1;
+    config.joinAttemptBurstPerAddress = 12;
+    config.joinAttemptsPerAddressPerSecond = 0.1;
+  }
+  // Joins by name on a new connection of the player; how many were refused as too many.
+  int RefusedJoins(const std::string& user, int attempts) {
+    auto p = Connect(user);
+    int refused = 0;
+    for (int i = 0; i < attempts; ++i) {
+      p->log.clear();
+      p->client.JoinRoom("code-" + user + std::to_string(i));
+      EXPECT_TRUE(WaitFor([&] { return !p->log.empty(); }));
+      if (!p->log.empty() && p->log.back() == "join failed 32700") ++refused;
+    }
+    return refused;
   }
   // Two players who keep exchanging an event: each misdeed below must leave them be.
   void ExpectTableStillPlays(Player& a, Player& b) {
@@ -79,6 +93,14 @@ TEST_F(RoomLimitsTest, JoinAttemptsByNameAreRateLimitedPerConnection) {
     if (sweeper->log.back() == "join failed 32700") ++refused;
   }
   EXPECT_EQ(refused, 3);  // the burst of five answered, then refused
+}
+
+TEST_F(RoomLimitsTest, JoinAttemptsCountPerPlayerAndAddressAcrossConnections) {
+  EXPECT_EQ(RefusedJoins("sweeper", 5), 0);
+  EXPECT_EQ(RefusedJoins("sweeper", 2), 2) << "a new connection of the same player";
+  // Other players from the same address share its allowance of twelve.
+  EXPECT_EQ(RefusedJoins("helper-1", 5), 0);
+  EXPECT_EQ(RefusedJoins("helper-2", 5), 3);
 }
 
 TEST_F(RoomLimitsTest, RuleBreakersAreClosedWhileTheTableKeepsPlaying) {

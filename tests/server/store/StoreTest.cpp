@@ -165,6 +165,12 @@ TEST_P(StoreTest, CurrencyRequestKeyAppliesOnce) {
   EXPECT_FALSE(first.replayed);
   EXPECT_TRUE(retry.replayed);
   EXPECT_EQ(retry.balance, 50);
+  // A retry answers what the first request applied, whatever amount it asks for.
+  EXPECT_EQ(first.change, 50);
+  auto changed = S().ChangeCurrency(id, "CN", -30, 1000, "grant-1", 2);
+  EXPECT_TRUE(changed.replayed);
+  EXPECT_EQ(changed.change, 50);
+  EXPECT_EQ(changed.balance, 50);
   // A refused change does not use up its key.
   EXPECT_EQ(S().ChangeCurrency(id, "CN", -80, 1000, "spend-1", 3).status,
             CurrencyStatus::Insufficient);
@@ -226,6 +232,55 @@ TEST_P(StoreTest, PushIdsAreStablePerPlayer) {
   EXPECT_EQ(S().PushId(a, "push-other"), "push-a");
   EXPECT_EQ(S().PushIdOwner("push-a"), a);
   EXPECT_FALSE(S().PushIdOwner("push-other"));
+}
+
+// Values with a NUL, control characters or bytes that aren't UTF-8 come back as written.
+TEST_P(StoreTest, ValuesComeBackByteExact) {
+  VELMORA_REQUIRE_STORE(*ts);
+  using namespace std::string_literals;
+  auto id = Account("bytes");
+  const std::vector<std::string> values = {"a\0b"s,
+                                           "\0"s,
+                                           "tab\tline\ncontrol\x01\x7f"s,
+                                           "caf\xc3\xa9 \xf0\x9f\x98\x80"s,
+                                           "\xff\xfe not utf-8"s,
+                                           ""s,
+                                           std::string(5000, '\0') + "end"};
+  for (std::size_t i = 0; i < values.size(); ++i)
+    S().SetUserData(id, "k" + std::to_string(i), values[i], i % 2 == 0, 1);
+  const auto data = S().GetUserData(id, false);
+  ASSERT_EQ(data.size(), values.size());
+  for (std::size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(data.at("k" + std::to_string(i)).value, values[i]) << i;
+}
+
+// An identifier that differs from another only after a NUL may be refused (PostgreSQL's text
+// holds no NUL), never cut short into the other one.
+TEST_P(StoreTest, IdentifiersThatDifferAfterANulNeverMeet) {
+  VELMORA_REQUIRE_STORE(*ts);
+  using namespace std::string_literals;
+  std::vector<std::string> players;
+  for (const std::string& device : {"dev\0one"s, "dev\0two"s}) {
+    try {
+      players.push_back(S().Login(device, true, "P" + std::to_string(players.size()), 1)->playerId);
+    } catch (const store::StoreError&) {
+    }
+  }
+  if (players.size() == 2) {
+    EXPECT_NE(players[0], players[1]);
+  }
+
+  auto id = Account("keys");
+  int applied = 0;
+  for (const std::string& key : {"key\0a"s, "key\0b"s}) {
+    try {
+      auto r = S().ChangeCurrency(id, "CN", 5, 1000, key, 1);
+      EXPECT_FALSE(r.replayed);
+      ++applied;
+    } catch (const store::StoreError&) {
+    }
+  }
+  EXPECT_EQ(S().Currency(id).at("CN"), 5 * applied);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
