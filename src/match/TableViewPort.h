@@ -90,6 +90,8 @@ class SceneControllerPort {
   virtual void ShowPhaseCompletePanel(bool /*isNextPhase*/) {}
   virtual void SetPhasePanelShowing(bool /*showing*/) {}
   virtual bool IsPhasePanelShowing() const { return false; }
+  // Seconds the phase panel's countdown has left (1 without a panel).
+  virtual double PhasePanelCountdown() const { return 1.0; }
   virtual void ShowGameOverScreen() {}
   virtual bool IsGameplayScreenShowing() const { return false; }
   // Leaves the game scene for the menu.

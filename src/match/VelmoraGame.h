@@ -140,6 +140,10 @@ class VelmoraGame {
   // A seat's human left: the computer takes the seat, and the master repairs the turn.
   void OnPhotonPlayerLeftTheRoom(Player* leftPlayer);
   void ContinueToMainMenu();
+  // A rejoined copy takes the master's current seat (-1: none); other values are ignored.
+  void SetCurrentPlayerIndex(int index) {
+    if (index == -1 || SeatAt(index)) _currentPlayerIndex = index;
+  }
   // The deck's top card turned onto the discard pile, as at the deal.
   void MoveTopDeckCardToDiscardPile() { DealFirstDiscard(); }
 

@@ -36,6 +36,7 @@ struct PunEvent {
   std::uint8_t code = 0;
   int sender = 0;  // actor number, as the server stamped it
   PunPayload payload;
+  int master = 0;  // the room's master when the event arrived
 
   PunEvents event() const { return static_cast<PunEvents>(code); }
   template <class T>
