@@ -93,12 +93,16 @@ void BM_ComputerTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputerTurn)->Unit(benchmark::kMicrosecond);
 
-// A whole match of four computer seats, every pause awaited on the virtual clock.
+// A whole match of four seats, every pause awaited on the virtual clock: the computer player
+// (argument 0), or the random baseline that only picks legal moves (argument 1), whose turn is
+// the floor of what a turn costs without judgement.
 void BM_FourSeatMatch(benchmark::State& state) {
+  const sim::Policy policy = state.range(0) == 0 ? sim::Policy::Ai : sim::Policy::Random;
+  state.SetLabel(sim::PolicyName(policy));
   std::uint64_t seed = 1;
   long long turns = 0;
   for (auto _ : state) {
-    sim::MatchResult r = sim::PlayMatch({4, seed++, std::vector<sim::Policy>(4, sim::Policy::Ai)});
+    sim::MatchResult r = sim::PlayMatch({4, seed++, std::vector<sim::Policy>(4, policy)});
     turns += r.turns;
     benchmark::DoNotOptimize(r.winner);
   }
@@ -109,6 +113,6 @@ void BM_FourSeatMatch(benchmark::State& state) {
       static_cast<double>(turns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
       benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_FourSeatMatch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FourSeatMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

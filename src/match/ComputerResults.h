@@ -14,6 +14,9 @@ struct ShareResult {
   bool any() const { return full || share; }
 };
 
+// The share of a group of `groupSize` cards towards a meld of `required`.
+ShareResult ShareOf(int groupSize, int required, int requiredPercentage);
+
 // One meld search over a card list; the meld holds the list's own card objects.
 struct MeldSearchResult {
   bool found = false;

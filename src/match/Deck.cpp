@@ -1,6 +1,8 @@
 #include "match/Deck.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "core/ExtensionUtils.h"
 #include "match/Text.h"
@@ -15,6 +17,7 @@ constexpr CardColors kNumberColors[] = {CardColors::Blue,   CardColors::Blue,  C
                                         CardColors::Yellow, CardColors::Yellow};
 constexpr int kWildCards = 8;
 constexpr int kSkipCards = 4;
+constexpr std::size_t kDeckSize = 12 * std::size(kNumberColors) + kWildCards + kSkipCards;
 }  // namespace
 
 Deck::Deck(int totalDecks) {
@@ -22,20 +25,21 @@ Deck::Deck(int totalDecks) {
 }
 
 void Deck::CreateDeck(int deckID) {
+  // One allocation for the whole deck (a deck is made for every hand): each card shares the
+  // block's ownership, so the cards live while any of them is held.
+  auto block = std::make_shared<std::array<Card, kDeckSize>>();
+  std::size_t next = 0;
+  auto add = [&](CardRank rank, bool wild, CardColors color) {
+    Card& card = (*block)[next++];
+    card = Card(rank, wild, deckID, color, uniqueID++);
+    _cards.push_back(CardPtr(block, &card));
+  };
+  _cards.reserve(_cards.size() + kDeckSize);
   for (int r = static_cast<int>(CardRank::One); r <= static_cast<int>(CardRank::Twleve); ++r) {
-    for (CardColors color : kNumberColors) {
-      _cards.push_back(
-          std::make_shared<Card>(static_cast<CardRank>(r), false, deckID, color, uniqueID++));
-    }
+    for (CardColors color : kNumberColors) add(static_cast<CardRank>(r), false, color);
   }
-  for (int i = 0; i < kWildCards; ++i) {
-    _cards.push_back(
-        std::make_shared<Card>(CardRank::Wild, true, deckID, CardColors::Black, uniqueID++));
-  }
-  for (int i = 0; i < kSkipCards; ++i) {
-    _cards.push_back(
-        std::make_shared<Card>(CardRank::Skip, false, deckID, CardColors::Black, uniqueID++));
-  }
+  for (int i = 0; i < kWildCards; ++i) add(CardRank::Wild, true, CardColors::Black);
+  for (int i = 0; i < kSkipCards; ++i) add(CardRank::Skip, false, CardColors::Black);
 }
 
 void Deck::Shuffle(int count) {

@@ -1,6 +1,6 @@
 // The computer player's judgement of single cards: share tests and the draw decision.
 #include <algorithm>
-#include <vector>
+#include <array>
 
 #include "match/ComputerCards.h"
 #include "match/ComputerResults.h"
@@ -11,18 +11,17 @@
 
 namespace Velmora {
 
-using computer::OnePerRank;
+using computer::ExtendsRanks;
+using computer::NumberRanks;
 
 namespace {
 
 constexpr int kUsefulWhileBuilding = 55;
 
 template <class SameKey>
-ShareResult ShareOf(const CardList& cards, int required, int requiredPercentage, SameKey same) {
-  auto k = std::count_if(cards.begin(), cards.end(), same);
-  if (k >= required) return {true, false};
-  double percent = static_cast<double>(k) / required * 100.0;
-  return {false, percent >= requiredPercentage};
+ShareResult ShareIn(const CardList& cards, int required, int requiredPercentage, SameKey same) {
+  return ShareOf(static_cast<int>(std::count_if(cards.begin(), cards.end(), same)), required,
+                 requiredPercentage);
 }
 
 // Tests one card against a pile or hand with the check of one meld kind.
@@ -44,51 +43,53 @@ struct PhasePart {
   int size;
 };
 
-std::vector<PhasePart> PartsOf(GamePhases phase) {
+struct PhaseParts {
+  std::array<PhasePart, 2> part{};
+  std::size_t count = 0;
+  const PhasePart* begin() const { return part.data(); }
+  const PhasePart* end() const { return part.data() + count; }
+};
+
+PhaseParts PartsOf(GamePhases phase) {
   auto [kindOne, kindTwo] = Game::GetGamePhaseType(phase);
   auto [sizeOne, sizeTwo] = Game::GetGamePhaseCardsCount(phase);
-  std::vector<PhasePart> parts;
-  if (kindOne && sizeOne) parts.push_back({*kindOne, *sizeOne});
-  if (kindTwo && sizeTwo) parts.push_back({*kindTwo, *sizeTwo});
+  PhaseParts parts;
+  if (kindOne && sizeOne) parts.part[parts.count++] = {*kindOne, *sizeOne};
+  if (kindTwo && sizeTwo) parts.part[parts.count++] = {*kindTwo, *sizeTwo};
   return parts;
 }
 
 }  // namespace
 
+ShareResult ShareOf(int groupSize, int required, int requiredPercentage) {
+  if (groupSize >= required) return {true, false};
+  double percent = static_cast<double>(groupSize) / required * 100.0;
+  return {false, percent >= requiredPercentage};
+}
+
 ShareResult Player::IsCardUsefulForSet(const CardList& cards, const CardPtr& card,
                                        int requiredCardsCountForSet, int requiredPercentage) {
-  return ShareOf(cards, requiredCardsCountForSet, requiredPercentage,
+  return ShareIn(cards, requiredCardsCountForSet, requiredPercentage,
                  [&](const CardPtr& c) { return c->cardRank() == card->cardRank(); });
 }
 
 ShareResult Player::IsCardUsefulForColorSet(const CardList& cards, const CardPtr& card,
                                             int requiredCardsCountForSet, int requiredPercentage) {
-  return ShareOf(cards, requiredCardsCountForSet, requiredPercentage,
+  return ShareIn(cards, requiredCardsCountForSet, requiredPercentage,
                  [&](const CardPtr& c) { return c->cardColor() == card->cardColor(); });
 }
 
 ShareResult Player::IsCardUsefulForRun(const CardList& cards, const CardPtr& card,
                                        int /*requiredCardsCountForRun*/, bool removeCardAndCheck) {
-  CardList ranks = OnePerRank(cards);
-  if (removeCardAndCheck) std::erase(ranks, card);
-  if (ranks.empty()) return {};
-  int low = static_cast<int>(ranks.front()->cardRank());
-  int high = static_cast<int>(ranks.back()->cardRank());
-  int rank = static_cast<int>(card->cardRank());
-  auto present = [&](int r) {
-    return std::any_of(ranks.begin(), ranks.end(),
-                       [r](const CardPtr& c) { return static_cast<int>(c->cardRank()) == r; });
-  };
-  bool candidate = (rank > low && rank < high && !present(rank)) ||
-                   (low > static_cast<int>(CardRank::One) && rank == low - 1) ||
-                   (high <= static_cast<int>(CardRank::Eleven) && rank == high + 1);
-  return {candidate, false};
+  // Judged from the ranks at a glance: this runs for every card of every decision.
+  std::uint32_t ranks = NumberRanks(cards, removeCardAndCheck ? card.get() : nullptr);
+  return {ExtendsRanks(ranks, card->cardRank()), false};
 }
 
 bool Player::IsCardUseful(const CardPtr& card) {
   if (!card) return false;
   if (card->isWildCard()) return true;
-  std::vector<PhasePart> parts = PartsOf(_currentGamePhase);
+  const PhaseParts parts = PartsOf(_currentGamePhase);
 
   if (!_didCompleteCurrentPhase) {
     return std::any_of(parts.begin(), parts.end(), [&](const PhasePart& part) {
@@ -101,16 +102,19 @@ bool Player::IsCardUseful(const CardPtr& card) {
   // kinds and sizes whatever phase the pile's owner plays.
   auto fitsPiles = [&](const CardList& pileOne, const CardList& pileTwo) {
     const CardList* piles[] = {&pileOne, &pileTwo};
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (TestKind(*this, parts[i].kind, *piles[i], card, parts[i].size, 0).full) return true;
+    for (std::size_t i = 0; i < parts.count; ++i) {
+      const PhasePart& part = parts.part[i];
+      if (TestKind(*this, part.kind, *piles[i], card, part.size, 0).full) return true;
     }
     return false;
   };
   if (fitsPiles(_buildPileStackOne, _buildPileStackTwo)) return true;
   VelmoraGame* match = Ctx::Match();
   if (!match) return false;
-  for (Player* seat : match->GetAllPlayerssWhoFinishedCurrentPhase()) {
-    if (fitsPiles(seat->_buildPileStackOne, seat->_buildPileStackTwo)) return true;
+  for (const PlayerPtr& seat : match->players()) {
+    if (seat && seat->didCompleteCurPhase() &&
+        fitsPiles(seat->_buildPileStackOne, seat->_buildPileStackTwo))
+      return true;
   }
   return false;
 }

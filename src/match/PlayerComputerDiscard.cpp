@@ -1,5 +1,6 @@
 // The computer player's discard choice: the card its hand needs least.
 #include <algorithm>
+#include <array>
 
 #include "match/ComputerCards.h"
 #include "match/ComputerResults.h"
@@ -10,6 +11,8 @@
 namespace Velmora {
 
 using computer::Contains;
+using computer::ExtendsRanks;
+using computer::NumberRanks;
 using computer::RandomCardOf;
 using computer::RandomNonWildRankCard;
 using computer::WithoutSkipAndWildRank;
@@ -21,6 +24,30 @@ constexpr int kKeepThreshold = 50;
 bool SameCard(const CardPtr& a, const CardPtr& b) {
   return a && b && a->uniqueID() == b->uniqueID();
 }
+
+// A card the set and run searches count: its current rank is a number.
+bool HasNumberRank(const Card& c) {
+  return c.cardRank() != CardRank::Skip && c.cardRank() != CardRank::Wild;
+}
+
+// The colours of the cards with a number rank, smallest group first (equal sizes in order of
+// first appearance), as counted for the colour-set choice.
+struct ColorOrder {
+  std::array<int, 6> counts{};
+  std::array<CardColors, 6> order{};
+  std::size_t size = 0;
+
+  explicit ColorOrder(const CardList& cards) {
+    for (const CardPtr& c : cards) {
+      if (!HasNumberRank(*c) || !IsValidColor(c->cardColor())) continue;
+      const auto k = static_cast<std::size_t>(c->cardColor());
+      if (counts[k]++ == 0) order[size++] = c->cardColor();
+    }
+    std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(size),
+                     [this](CardColors a, CardColors b) { return Count(a) < Count(b); });
+  }
+  int Count(CardColors color) const { return counts[static_cast<std::size_t>(color)]; }
+};
 
 // Colour groups, smallest first (equal sizes in order of first appearance), each in hand order.
 CardList GroupedByColorSmallestFirst(const CardList& cards) {
@@ -61,22 +88,52 @@ CardPtr Player::GetARandomNatualCardFromHand() {
 }
 
 CardPtr Player::GetACardNotUsedInSet(bool isColorSet) {
+  // The share of a card is its group's size: counted once, each card judged without a copy.
+  const int n = Game::GetGamePhaseCardsCount(_currentGamePhase).first.value_or(0);
+  auto spare = [&](const CardPtr& c, int groupSize) {
+    return !ShareOf(groupSize, n, kKeepThreshold).any() && !SameCard(c, _lastDiscardedAICard);
+  };
+  if (isColorSet) {
+    const ColorOrder colors(hand);
+    for (std::size_t g = 0; g < colors.size; ++g) {
+      for (const CardPtr& c : hand) {
+        if (HasNumberRank(*c) && c->cardColor() == colors.order[g] &&
+            spare(c, colors.Count(colors.order[g])))
+          return c;
+      }
+    }
+  } else {
+    std::array<int, 14> ranks{};
+    for (const CardPtr& c : hand) {
+      if (HasNumberRank(*c) && IsValidRank(c->cardRank()))
+        ++ranks[static_cast<std::size_t>(c->cardRank())];
+    }
+    for (const CardPtr& c : hand) {
+      if (HasNumberRank(*c) && IsValidRank(c->cardRank()) &&
+          spare(c, ranks[static_cast<std::size_t>(c->cardRank())]))
+        return c;
+    }
+  }
   CardList work = WithoutSkipAndWildRank(hand);
   if (isColorSet) work = GroupedByColorSmallestFirst(work);
-  int n = Game::GetGamePhaseCardsCount(_currentGamePhase).first.value_or(0);
-  for (const CardPtr& c : work) {
-    ShareResult r = isColorSet ? IsCardUsefulForColorSet(work, c, n, kKeepThreshold)
-                               : IsCardUsefulForSet(work, c, n, kKeepThreshold);
-    if (!r.any() && !SameCard(c, _lastDiscardedAICard)) return c;
-  }
   return RandomCardOfSmallest(GetAllSetsInHand(work, 2));
 }
 
 CardPtr Player::GetACardNotUsedInRun() {
-  CardList work = WithoutSkipAndWildRank(hand);
-  for (const CardPtr& c : work) {
-    if (!IsCardUsefulForRun(work, c, 0, true).full && !SameCard(c, _lastDiscardedAICard)) return c;
+  // The run test of each card without it: the first card of a rank takes its rank out.
+  const std::uint32_t ranks = NumberRanks(hand);
+  std::uint32_t seen = 0;
+  for (const CardPtr& c : hand) {
+    if (!HasNumberRank(*c)) continue;
+    const std::uint32_t bit =
+        IsValidRank(c->cardRank()) ? 1u << static_cast<int>(c->cardRank()) : 0;
+    const bool first = (seen & bit) == 0;
+    seen |= bit;
+    if (!ExtendsRanks(first ? ranks & ~bit : ranks, c->cardRank()) &&
+        !SameCard(c, _lastDiscardedAICard))
+      return c;
   }
+  CardList work = WithoutSkipAndWildRank(hand);
   std::vector<Meld> runs = GetAllRunsInHand(work, 3, true);
   if (runs.size() == 1) {
     for (auto it = work.rbegin(); it != work.rend(); ++it) {

@@ -11,6 +11,7 @@
 namespace Velmora {
 
 using computer::Contains;
+using computer::HandShape;
 using computer::OnePerRank;
 using computer::StableSortByRank;
 using computer::WildFlagCards;
@@ -36,8 +37,8 @@ bool NextRank(const Card& last, const Card& c) {
 std::vector<Meld> SeedWalk(CardList work, int minimum, Joins joins, BuildPhaseType kind,
                            bool complete) {
   std::vector<Meld> found;
-  CardList candidate;
-  candidate.reserve(work.size());
+  // Reused from walk to walk (walks never nest); emptied again before it returns.
+  thread_local CardList candidate;
   for (std::size_t i = 0; i < work.size(); ++i) {
     candidate.assign(1, work[i]);
     for (std::size_t j = 0; j < work.size(); ++j) {
@@ -48,12 +49,19 @@ std::vector<Meld> SeedWalk(CardList work, int minimum, Joins joins, BuildPhaseTy
     std::erase_if(work, [&](const CardPtr& c) { return Contains(candidate, c); });
     found.emplace_back(std::make_shared<CardList>(candidate));
   }
+  candidate.clear();
   return found;
 }
 
+// Stable, by insertion: there are a few melds at most, and the library's would allocate.
 void SortLargestFirst(std::vector<Meld>& melds) {
-  std::stable_sort(melds.begin(), melds.end(),
-                   [](const Meld& a, const Meld& b) { return a.totalCards() > b.totalCards(); });
+  for (std::size_t i = 1; i < melds.size(); ++i) {
+    Meld meld = std::move(melds[i]);
+    std::size_t j = i;
+    for (; j > 0 && meld.totalCards() > melds[j - 1].totalCards(); --j)
+      melds[j] = std::move(melds[j - 1]);
+    melds[j] = std::move(meld);
+  }
 }
 
 // The first meld of exactly n cards, else the first longer one cut to n.
@@ -213,15 +221,17 @@ PhaseSearchResult Player::HasCompletePhaseInHand() {
   PhaseSearchResult result;
   auto [kindOne, kindTwo] = Game::GetGamePhaseType(_currentGamePhase);
   auto [sizeOne, sizeTwo] = Game::GetGamePhaseCardsCount(_currentGamePhase);
-  if (kindOne && sizeOne) {
+  if (kindOne && sizeOne && HandShape(hand).MayHoldPhase(_currentGamePhase)) {
     MeldSearchResult one = search(*kindOne, hand, *sizeOne);
     if (one.found && kindTwo && sizeTwo) {
       CardList rest;
       for (const CardPtr& c : hand) {
         if (!one.meld.Exists(c)) rest.push_back(c);
       }
-      MeldSearchResult two = search(*kindTwo, rest, *sizeTwo);
-      if (two.found) result = {true, one.meld, two.meld};
+      if (HandShape(rest).MayHold(*kindTwo, *sizeTwo)) {
+        MeldSearchResult two = search(*kindTwo, rest, *sizeTwo);
+        if (two.found) result = {true, one.meld, two.meld};
+      }
     } else if (one.found) {
       result = {true, one.meld, std::nullopt};
     }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ComputerFixture.h"
+#include "match/ComputerCards.h"
 #include "match/ComputerResults.h"
+#include "match/Deck.h"
 #include "platform/Runtime.h"
 
 namespace Velmora {
@@ -87,6 +89,48 @@ TEST(HasCompletePhaseInHand, SearchesPartTwoWithoutPartOnesCards) {
   EXPECT_FALSE(missing->HasCompletePhaseInHand().found);
   auto outside = ComputerSeat("5b 5r 5g 5y 5b", P(10));
   EXPECT_FALSE(outside->HasCompletePhaseInHand().found);
+}
+
+// The quick look at a hand may only rule out what the full search would not find: over many
+// dealt hands, and parts of them, every meld the search finds is one the look allowed.
+TEST(HandShape, NeverRulesOutAMeldTheSearchFinds) {
+  platform::ScopedRuntime rt(3);
+  struct Kind {
+    BuildPhaseType kind;
+    int size;
+  };
+  const Kind kinds[] = {{BuildPhaseType::Set, 2},     {BuildPhaseType::Set, 3},
+                        {BuildPhaseType::Set, 5},     {BuildPhaseType::Run, 4},
+                        {BuildPhaseType::Run, 7},     {BuildPhaseType::Run, 9},
+                        {BuildPhaseType::ColorSet, 7}};
+  auto seat = ComputerSeat("", P(0));
+  int found = 0;
+  for (int deal = 0; deal < 3000; ++deal) {
+    std::shared_ptr<Deck> deck = PrepareDeck(1, true, false);
+    CardList hand = deck->GetRandomCards(8 + deal % 5);
+    CardList part;
+    for (const CardPtr& c : hand) {
+      if (platform::CurrentRandom().Range(0, 3) != 0) part.push_back(c);
+    }
+    const computer::HandShape whole(hand), ofPart(part);
+    for (const Kind& k : kinds) {
+      for (const CardList* cards : {&hand, &part}) {
+        MeldSearchResult r = k.kind == BuildPhaseType::Set ? seat->CheckForFullSet(*cards, k.size)
+                             : k.kind == BuildPhaseType::Run
+                                 ? seat->CheckForFullRun(*cards, k.size)
+                                 : seat->CheckForFullColorSet(*cards, k.size);
+        for (const CardPtr& c : hand) c->ResetWildCard();
+        if (!r.found) continue;
+        ++found;
+        const bool allowed =
+            cards == &hand ? whole.MayHold(k.kind, k.size)
+                           : ofPart.MayHold(k.kind, k.size) && whole.MayHold(k.kind, k.size, true);
+        ASSERT_TRUE(allowed) << "deal " << deal << " kind " << static_cast<int>(k.kind) << " size "
+                             << k.size << ": " << Ranks(*cards);
+      }
+    }
+  }
+  EXPECT_GT(found, 1000) << "the deals reach the searches' successes";
 }
 
 TEST(MeldSearch, SetWalkNeverSeedsTheCardThatSlidIntoAKeptSetsPlace) {
