@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Fakes.h"
+#include "match/Port.h"
+#include "platform/gfx/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/UiSystem.h"
+
+class GameSceneUIController;
+
+namespace Velmora {
+
+class TableManager;
+class UIVelmoraGame;
+class UIPlayer;
+class VelmoraGame;
+class Player;
+
+namespace play {
+
+// The real game scene with its HUD, headless on the virtual clock, as `velmora --offline`
+// opens it: the persistent game manager, "GameScene" and "GameSceneHUD", the card pool, the
+// computer seats. The offline save is kept in memory, so a run leaves nothing on disk.
+class PlayTable {
+ public:
+  static constexpr double kFrame = 1.0 / 30;
+
+  PlayTable(std::uint64_t seed, int width, int height);
+  ~PlayTable();
+  PlayTable(const PlayTable&) = delete;
+  PlayTable& operator=(const PlayTable&) = delete;
+
+  // Loads both scenes onto a new offline match of `seats`.
+  void Open(int seats);
+  void Frame() { engine.Step(kFrame); }
+  void Frames(int count);
+  double now() const;
+  bool SavePicture(const std::string& path);
+
+  // What is up at this moment; each is null while its scene or match is missing.
+  TableManager* manager() const;
+  UIVelmoraGame* table() const;
+  VelmoraGame* match() const;
+  Player* local() const;
+  UIPlayer* seat(int index) const;
+  GameSceneUIController* controller() const;
+
+  platform::ScopedEngine engine;
+  platform::Tweener tweens{engine.loop};
+  platform::UiSystem ui{engine.loop};
+
+ private:
+  Testing::MemorySaveStore _saves;
+  ScopedPort<SaveStore> _savePort{_saves};
+  std::unique_ptr<platform::Renderer> _renderer;
+};
+
+// The on-screen centre of an object, where a pointer presses it.
+platform::Vector2 ScreenPoint(platform::RectTransform* rect);
+
+}  // namespace play
+}  // namespace Velmora
