@@ -100,10 +100,8 @@ class SceneControllerPort {
   virtual void OnPhotonPlayerLeftTheRoom(Player* /*player*/) {}
   virtual bool IsGameOverScreenShowing() const { return false; }
   virtual void OnAppPause(bool /*paused*/) {}
-  // From the room manager: the connection went while the game-over screen shows, or a player
-  // left the room.
+  // From the room manager: the connection went while the game-over screen shows.
   virtual void OnDisconnectedInGameOverScreen() {}
-  virtual void OnPhotonPlayerLeftTheRoom(const Player& /*player*/) {}
 };
 
 // Toasts and dialogs the match raises.

@@ -158,13 +158,17 @@ void GameSceneUIController::OnDisconnectedInGameOverScreen() {
   _restartSuspended = false;
 }
 
-void GameSceneUIController::OnPhotonPlayerLeftTheRoom(const Velmora::Player& player) {
-  if (Game::uiScreen() != UIScreens::GameOverScreen || !Game::isOnlineGame()) return;
+void GameSceneUIController::OnPhotonPlayerLeftTheRoom(Velmora::Player* player) {
+  if (!IsGameOverScreenShowing() || !Game::isOnlineGame()) return;
   if (PrivateRoomShortOfPlayers(true)) {
     LeaveShortRoom();
     return;
   }
-  ShowPlayerLeftToast(player);
+  if (player) ShowPlayerLeftToast(*player);
+}
+
+bool GameSceneUIController::IsGameOverScreenShowing() const {
+  return Game::uiScreen() == UIScreens::GameOverScreen;
 }
 
 void GameSceneUIController::ShowPlayerLeftToast(const Velmora::Player& leftPlayer) {

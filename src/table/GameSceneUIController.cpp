@@ -269,6 +269,10 @@ void GameSceneUIController::SetPhasePanelShowing(bool showing) {
   Velmora::UIPhaseCompleteTable::showingPanel = showing;
 }
 
+bool GameSceneUIController::IsGameplayScreenShowing() const {
+  return Game::uiScreen() == UIScreens::GameplayScreen;
+}
+
 bool GameSceneUIController::IsPhasePanelShowing() const {
   return Velmora::UIPhaseCompleteTable::showingPanel;
 }

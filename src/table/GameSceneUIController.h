@@ -87,8 +87,13 @@ class GameSceneUIController : public UIController, public Velmora::SceneControll
   bool IsPhasePanelShowing() const override;
   void ShowGameOverScreen() override;
   void OnAppPause(bool paused) override;
+  bool IsGameplayScreenShowing() const override;
+  bool IsGameOverScreenShowing() const override;
+  void LoadIntroScene() override {
+    ContinueToMainMenu();
+  }
   void OnDisconnectedInGameOverScreen() override;
-  void OnPhotonPlayerLeftTheRoom(const Velmora::Player& player) override;
+  void OnPhotonPlayerLeftTheRoom(Velmora::Player* player) override;
 
  protected:
   void Awake() override;

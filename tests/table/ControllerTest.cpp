@@ -21,6 +21,7 @@ class ControllerTest : public ::testing::Test, public HudFixture {
   }
   // An online match on the table: the room has sent its first events.
   void StartPlayingOnline(PlayModes mode = PlayModes::OnlineRandom) {
+    Game::_playMode = mode;  // the menu's choice, read when the scene starts
     StartHud();
     RunFor(0.5);
     StartOnline(4, mode, 100);
@@ -220,7 +221,7 @@ TEST_F(ControllerTest, ALeaverDuringThePrivateCountdownEndsIt) {
   controller->ShowGameOverScreen();
   RunFor(3);
   room.activePlayers = 3;
-  controller->OnPhotonPlayerLeftTheRoom(*manager.gameInstance()->players()[1]);
+  controller->OnPhotonPlayerLeftTheRoom(manager.gameInstance()->players()[1].get());
   RunFor(2.1);
   EXPECT_EQ(Loads(Game::INTROSCENENAME), 1u);
   EXPECT_EQ(Loads(Game::GAMESCENENAME), 0u);
@@ -253,6 +254,25 @@ TEST_F(ControllerTest, StartCreditsOncePerMatch) {
   RunFor(1.5);
   EXPECT_EQ(profile.xp, 200);
   EXPECT_EQ(profile.gamesPlayed, 2);
+}
+
+TEST_F(ControllerTest, TheCoinsCountUpAndThePingShowsOnlineInDevelopmentBuilds) {
+  StartPlayingOnline();
+  EXPECT_EQ(controller->gamePlayScreenCoinsLabel->text, "1000");
+  profile.onPlayerCoinsUpdatedEvent.Invoke(1000, 1400);
+  RunFor(0.6);
+  const int midway = std::stoi(controller->gamePlayScreenCoinsLabel->text);
+  EXPECT_GT(midway, 1000);
+  EXPECT_LT(midway, 1400);
+  RunFor(0.6);
+  EXPECT_EQ(controller->gamePlayScreenCoinsLabel->text, "1400");
+
+  EXPECT_TRUE(controller->chatButton->activeSelf());
+  EXPECT_EQ(controller->pingLabel->sceneObject()->activeSelf(), controller->developmentBuild);
+  controller->developmentBuild = true;
+  room.onPhotonPingBroadcastEvent.Invoke(87);
+  EXPECT_EQ(controller->pingLabel->text,
+            OvraUiFramework::UILocalization::text(LKeys::PING) + ": 87ms");
 }
 
 TEST_F(ControllerTest, ThePhasePanelTakesThePlaceOfThePauseScreen) {
