@@ -15,10 +15,11 @@ std::string CoinLedger::NewRequestKey() {
   return platform::SecureRandomHex(32);
 }
 
-void CoinLedger::Add(std::int64_t amount) {
+void CoinLedger::Add(std::int64_t amount, std::string requestKey) {
   if (amount == 0) return;
+  if (requestKey.empty()) requestKey = NewRequestKey();
   auto now = std::chrono::system_clock::now().time_since_epoch();
-  _changes.push_back(CoinChange{amount, NewRequestKey(),
+  _changes.push_back(CoinChange{amount, std::move(requestKey),
                                 std::chrono::duration_cast<std::chrono::seconds>(now).count()});
   if (!_inFlight && _canSend()) SendFront();
   if (onChange) onChange();

@@ -36,8 +36,8 @@ class CoinLedger {
 
   CoinLedger(Send send, std::function<bool()> canSend);
 
-  // amount 0 is nothing to send.
-  void Add(std::int64_t amount);
+  // amount 0 is nothing to send. An empty request key gets a fresh one.
+  void Add(std::int64_t amount, std::string requestKey = {});
   // A change kept from an earlier run: carried, parked until a flush.
   void Restore(CoinChange change);
   // Every change waiting now was made before the balance that is about to be read.

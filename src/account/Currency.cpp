@@ -16,9 +16,9 @@ void CoinSound() {
 
 // The wallet gets the change the balance really made, so a spend clamped at 0 never asks the
 // wallet for coins the device did not take.
-void Record(int oldCoins, int newCoins) {
+void Record(int oldCoins, int newCoins, const std::string& requestKey = {}) {
   if (PlayFabManager* manager = PlayFabManager::instance.get()) {
-    manager->ChangeVirtualCurrency(newCoins - oldCoins);
+    manager->ChangeVirtualCurrency(newCoins - oldCoins, requestKey);
   }
   PlayerPreference::coins(newCoins);
 }
@@ -37,12 +37,12 @@ void Currency::totalCoins(int value) {
   _totalCoins = std::max(value, 0);
 }
 
-void Currency::AddCoins(int amount) {
+void Currency::AddCoins(int amount, const std::string& requestKey) {
   int old = _totalCoins;
   _totalCoins = Clamped(static_cast<long long>(old) + amount);
   OnPlayerCoinsUpdatedEvent.Invoke(old, _totalCoins);
   CoinSound();
-  Record(old, _totalCoins);
+  Record(old, _totalCoins, requestKey);
 }
 
 void Currency::SubtractCoins(int amount) {

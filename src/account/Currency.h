@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Event.h"
 
 // The online coin balance, never below zero. It changes at once on the device; each change is
@@ -16,7 +18,7 @@ class Currency {
   int totalCoins() const { return _totalCoins; }
   void totalCoins(int value);
 
-  void AddCoins(int amount);
+  void AddCoins(int amount, const std::string& requestKey = {});
   void SubtractCoins(int amount);
   // A change the wallet has just applied that this balance did not hold yet (made before it
   // was read): shown and kept, not sent again.

@@ -214,9 +214,9 @@ std::size_t PlayFabManager::parkedWriteCount() const {
          (_coins->Busy() ? 0 : _coins->PendingCount());
 }
 
-void PlayFabManager::ChangeVirtualCurrency(int amount) {
+void PlayFabManager::ChangeVirtualCurrency(int amount, const std::string& requestKey) {
   if (!_loggedInToCurrentSession || !_coins) return;
-  _coins->Add(amount);
+  _coins->Add(amount, requestKey);
 }
 
 void PlayFabManager::LoadJournal() {

@@ -118,8 +118,9 @@ class PlayFabManager : public platform::Component {
   void ExecCC_OnSetOnlineStatus(bool isOnline);
   void LogEvent(GameEvents event, const EventBody& body);
 
-  // The wallet's side of a coin change (Currency calls it): sent in order, applied once.
-  void ChangeVirtualCurrency(int amount);
+  // The wallet's side of a coin change (Currency calls it): sent in order, applied once. An
+  // empty request key gets a fresh one.
+  void ChangeVirtualCurrency(int amount, const std::string& requestKey = {});
 
   // Sends every write that waits for the service now (also done by itself when the service
   // answers again and after a login).

@@ -125,9 +125,9 @@ void PlayerProfile::InitCurrency(int startingBalance) {
   PlayerPreference::coins(currency->totalCoins());
 }
 
-void PlayerProfile::AddCoins(int amount) {
+void PlayerProfile::AddCoins(int amount, const std::string& requestKey) {
   if (UsesAccountBalance()) {
-    if (currency) currency->AddCoins(amount);
+    if (currency) currency->AddCoins(amount, requestKey);
     return;
   }
   PlayerPreference::coins(PlayerPreference::coins() + amount);

@@ -49,7 +49,9 @@ class PlayerProfile {
   static std::string avatarURL();
 
   static void InitCurrency(int startingBalance);
-  static void AddCoins(int amount);
+  // A request key makes the wallet pay the change once per player (an achievement's reward);
+  // without one every call is a change of its own.
+  static void AddCoins(int amount, const std::string& requestKey = {});
   static void SubtractCoins(int amount);
   static void UpdatePlayerXP(int amount, bool increase);
 

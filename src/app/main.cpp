@@ -6,6 +6,7 @@
 
 #include "GameAudio.h"
 #include "TitleCard.h"
+#include "account/AchievementsHandler.h"
 #include "account/PlayFabManager.h"
 #include "core/Game.h"
 #include "core/PlayerPreference.h"
@@ -32,7 +33,9 @@ void BuildManagers() {
   auto* sound = SceneObject::Create("SoundManager")->AddComponent<SoundManager>();
   sound->musicSource = &MusicChannel();
   sound->sfxSource = &EffectsChannel();
-  SceneObject::Create("PlayFabManager")->AddComponent<PlayFabManager>();
+  auto* backend = SceneObject::Create("PlayFabManager");
+  backend->AddComponent<PlayFabManager>();
+  backend->AddComponent<AchievementsHandler>();
 }
 
 // The boot scene: the managers, then the loader of the menu scene.

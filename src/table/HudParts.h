@@ -1,48 +1,28 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "platform/math/Vector.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "ui/UIButton.h"
-#include "ui/UiLook.h"
+#include "ui/UiParts.h"
 
 namespace Velmora::Hud {
 
-// The look of the game scene's panels, on top of the framework's house look.
-inline constexpr platform::Color kCardFace = platform::Color::Hex(0xfbf7ef);
-inline constexpr platform::Color kRowTint = platform::Color::Hex(0xeee6d6);
-inline constexpr platform::Color kRowHighlight = platform::Color::Hex(0xfbe7b5);
-inline constexpr platform::Color kMuted = platform::Color::Hex(0x5b6a73);
+// The game scene's panels use the framework's parts.
+using UiLook::ButtonKind;
+using UiLook::Card;
+using UiLook::Coin;
+using UiLook::kCardFace;
+using UiLook::kMuted;
+using UiLook::kRowHighlight;
+using UiLook::kRowTint;
+using UiLook::RoundButton;
+using UiLook::Shade;
+using UiLook::TextButton;
+using UiLook::TickBox;
+
 // One colour per seat, in seat order.
 platform::Color SeatColor(int seat);
-
-enum class ButtonKind { Primary, Secondary, Warning };
-
-// A plate covering the whole parent that dims what is below and takes the pointer.
-platform::Image* Shade(platform::RectTransform* parent, float alpha = 0.6f);
-// A rounded, shadowed card of `size` centred at `at`.
-platform::RectTransform* Card(const std::string& name, platform::RectTransform* parent,
-                              platform::Vector2 size, platform::Vector2 at = {});
-// A labelled button in the skin's style; onClick runs on its click.
-OvraUiFramework::UIButton* TextButton(const std::string& name, platform::RectTransform* parent,
-                                      const std::string& text, platform::Vector2 size,
-                                      platform::Vector2 at, ButtonKind kind,
-                                      std::function<void()> onClick);
-// A round button showing a glyph drawn by `drawGlyph` inside it.
-OvraUiFramework::UIButton* RoundButton(const std::string& name, platform::RectTransform* parent,
-                                       float diameter, platform::Vector2 at,
-                                       std::function<void()> onClick);
 // An avatar in a ring of the seat's colour; returns the image that shows the picture.
 platform::Image* AvatarBadge(platform::RectTransform* parent, float diameter, int seat);
-// A gold coin.
-platform::RectTransform* Coin(platform::RectTransform* parent, float diameter,
-                              platform::Vector2 at);
-// A box with a tick mark; the tick's object is returned, shown while the switch is on.
-platform::SceneObject* TickBox(platform::RectTransform* parent, platform::Vector2 at,
-                               std::function<void()> onClick);
 
 }  // namespace Velmora::Hud
