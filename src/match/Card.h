@@ -24,6 +24,8 @@ class Card {
   CardDragSourceType cardDragSourceType() const { return _cardDragSourceType; }
   // Looks at the current rank: a wild standing for a number counts as natural.
   bool isNaturalCard() const { return _cardRank != CardRank::Wild && _cardRank != CardRank::Skip; }
+  // A skip card (a wild standing for 13 at the top of a run is not one).
+  bool isSkipCard() const { return !_isWildCard && _cardRank == CardRank::Skip; }
 
   void UpdateCard(CardDragSourceType cardDragSourceType, int handPileIndex);
   void UpdateWildCardRank(CardRank rank);

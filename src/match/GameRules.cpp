@@ -40,12 +40,15 @@ const PhaseRow* RowOf(GamePhases phase) {
   return Velmora::IsValidPhase(phase) ? &kPhaseTable[static_cast<int>(phase)] : nullptr;
 }
 
-// Shared frame of the three checks: size, the all-wild rule, then each neighbouring pair.
+// Shared frame of the three checks: size, the all-wild rule, no skip card (it never counts in
+// a meld), then each neighbouring pair.
 template <class PairOk>
 bool CheckPairs(const CardList& cards, int required, bool complete, PairOk ok) {
   if (static_cast<int>(cards.size()) < required) return false;
   if (complete && IsAllWildCards(cards)) return false;
   if (cards.size() < 2) return false;
+  if (std::any_of(cards.begin(), cards.end(), [](const auto& c) { return c->isSkipCard(); }))
+    return false;
   for (std::size_t i = 1; i < cards.size(); ++i) {
     if (!ok(*cards[i - 1], *cards[i])) return false;
   }

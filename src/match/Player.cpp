@@ -45,6 +45,11 @@ bool Player::isLocalPlayer() const {
   return local && local->_id == _id;
 }
 
+bool Player::MayMove() const {
+  if (!isMyTurn() || _turn.playedCurrentTurn || _turn.didDiscard) return false;
+  return !_turn.didTimeout || _engineMove;
+}
+
 bool Player::IsDrivenHere() const {
   if (isLocalPlayer()) return true;
   return _isAI && (!Ctx::IsOnline() || Ctx::IsMaster());

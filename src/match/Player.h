@@ -131,6 +131,9 @@ class Player : public std::enable_shared_from_this<Player> {
   void RestoreTimerAfterRejoin();
   void CancelAsyncTasks();
   void Dispose() { CancelAsyncTasks(); }
+  // The seat may make a move of its own now: it holds the turn, has neither discarded nor ended
+  // it, and its time has not run out. Moves and draws that arrive otherwise change nothing.
+  bool MayMove() const;
   // The end-turn token, made first when the seat has none.
   CancellationToken EndTurnToken();
   // The token of the turn the seat is playing; none once the seat is released.
@@ -175,8 +178,9 @@ class Player : public std::enable_shared_from_this<Player> {
   // False, with the card handed back to the hitter, when the pile refuses the card.
   bool OnOppPlayerHitMe(const CardPtr& card, int buildPileIndex, DropCellSides dropCellSide,
                         Player* playerWhoHit);
-  // Lays a hand card on another seat's laid-down pile. False when the card is not in the hand,
-  // or when that pile refuses it (the card goes back to the end of the hand).
+  // Lays a hand card on another seat's laid-down pile. False when the card is not in the hand or
+  // the seat may not move now, or when that pile refuses it (the card goes back to the end of
+  // the hand).
   bool HitOpponentPile(Player& opponent, const CardPtr& card, int pile, DropCellSides side);
   void SyncBuildPilesWithOtherPlayers();
   void OnSyncBuildPiles(const PUNBuildPilesSyncMessage& buildPiles);
@@ -334,6 +338,8 @@ class Player : public std::enable_shared_from_this<Player> {
   static void RenewSource(std::optional<CancellationTokenSource>& source);
   void ClearEvents();
   CardList* Pile(int buildPileIndex);
+  // A drop the engine makes for the seat itself (the automatic play once the time has run out).
+  bool EngineDrop(CellType cellType, const CardPtr& card, PlayerType droppedOn);
 
   std::shared_ptr<PlayerProfileCC> _playerProfile;
   PlayerType _playerType = PlayerType::LocalPlayer;
@@ -354,6 +360,8 @@ class Player : public std::enable_shared_from_this<Player> {
   bool _lastGamesGhost = false;
   CardRank _lastDroppedCardRank = CardRank::Wild;
   CellType _lastDroppedDropCellType = CellType::DiscardPile;
+  // Set only while the engine's own drop for the seat runs.
+  bool _engineMove = false;
 
   std::optional<CancellationTokenSource> turnCancelToken;
   std::optional<CancellationTokenSource> turnTimerCancelToken;

@@ -67,17 +67,22 @@ std::optional<Plan> PlanRun(const CardList& pile, const CardPtr& dropped, DropCe
   }
   if (!allWild) return plan;
   if (!IsValidRank(dropped->cardRank())) return std::nullopt;
-  if (side == DropCellSides::Right) {
-    CardRank previous = dropped->cardRank();
-    for (auto it = pile.rbegin(); it != pile.rend(); ++it) {
-      previous = PrevRank(previous);
-      plan.push_back({*it, previous, std::nullopt});
-    }
-  } else if (side == DropCellSides::Left) {
-    CardRank previous = dropped->cardRank();
-    for (const CardPtr& card : pile) {
-      previous = NextRank(previous);
-      plan.push_back({card, previous, std::nullopt});
+  // The wilds count down from the dropped rank to its left or up to its right; a run never
+  // wraps from 13 to 0, so a rank past either end refuses the drop.
+  if (side == DropCellSides::Right || side == DropCellSides::Left) {
+    const int step = side == DropCellSides::Right ? -1 : 1;
+    int rank = static_cast<int>(dropped->cardRank());
+    auto give = [&](const CardPtr& card) {
+      rank += step;
+      plan.push_back({card, static_cast<CardRank>(rank), std::nullopt});
+      return IsValidRank(static_cast<CardRank>(rank));
+    };
+    if (side == DropCellSides::Right) {
+      for (auto it = pile.rbegin(); it != pile.rend(); ++it)
+        if (!give(*it)) return std::nullopt;
+    } else {
+      for (const CardPtr& card : pile)
+        if (!give(card)) return std::nullopt;
     }
   } else if (pile.size() == 1) {
     plan.push_back({pile.front(), CardRank::Two, std::nullopt});
@@ -124,6 +129,8 @@ std::optional<Plan> PlanFor(BuildPhaseType type, const CardList& pile, const Car
 
 std::optional<Plan> PlanWildRule(const CardList& pile, const CardPtr& dropped, DropCellSides side,
                                  GamePhases phase, int zoneID) {
+  // A skip card counts in no meld, so no pile takes one.
+  if (dropped->isSkipCard()) return std::nullopt;
   if (pile.empty() || !IsValidPhase(phase)) return Plan{};
   std::optional<BuildPhaseType> rule = WildRuleFor(phase, zoneID);
   if (!rule) return Plan{};

@@ -170,7 +170,7 @@ void Player::DropOnOwnPile(const CardPtr& card, int pile, DropCellSides side) {
 }
 
 bool Player::HitOpponentPile(Player& opponent, const CardPtr& card, int pile, DropCellSides side) {
-  if (std::find(hand.begin(), hand.end(), card) == hand.end()) return false;
+  if (!MayMove() || std::find(hand.begin(), hand.end(), card) == hand.end()) return false;
   std::erase(hand, card);
   // A refused hit hands the card back.
   return opponent.OnOppPlayerHitMe(card, pile, side, this);
@@ -338,10 +338,7 @@ platform::Task<bool> Player::TryToHitOthersWithSkipCard(bool discardCardToDiscar
 }
 
 void Player::PlaySkipCard(const CardPtr& skip, Player& target) {
-  if (!OnPlayerValidDrop(CellType::SkipPlayer, 0, skip, CardDragSourceType::Hand,
-                         DropCellSides::None, PlayerType::Opponent, true)) {
-    return;
-  }
+  if (!EngineDrop(CellType::SkipPlayer, skip, PlayerType::Opponent)) return;
   target.OnHitWithSkipCard(*this, skip);
   if (SeatView* view = Ctx::Table().FindUIPlayerWithID(_id)) {
     if (isLocalPlayer()) {
@@ -415,8 +412,7 @@ platform::Task<> Player::DropCardFromHandToDiscardPileAndEndTurn(CancellationTok
     }
     if (card->cardRank() != CardRank::Skip) {
       RememberDiscard(card);
-      OnPlayerValidDrop(CellType::DiscardPile, 0, card, CardDragSourceType::Hand,
-                        DropCellSides::None, PlayerType::LocalPlayer, true);
+      EngineDrop(CellType::DiscardPile, card, PlayerType::LocalPlayer);
       if (SeatView* view = Ctx::Table().FindUIPlayerWithID(_id)) {
         view->OnAIEndTurnByDiscardingTheHandCard(card);
       }
@@ -432,8 +428,7 @@ platform::Task<> Player::DropCardFromHandToDiscardPileAndEndTurn(CancellationTok
     if (card->cardRank() != CardRank::Skip || _turn.didDiscard) {
       if (!_turn.didDiscard) {
         RememberDiscard(card);
-        OnPlayerValidDrop(CellType::DiscardPile, 0, card, CardDragSourceType::Hand,
-                          DropCellSides::None, PlayerType::LocalPlayer, true);
+        EngineDrop(CellType::DiscardPile, card, PlayerType::LocalPlayer);
         if (SeatView* view = Ctx::Table().LocalSeatView())
           view->OnEndTurnByDiscardingTheHandCard(card);
       } else if (!hand.empty()) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "core/Game.h"
 #include "match/MatchContext.h"
@@ -68,7 +69,7 @@ bool Player::OnPlayerValidDrop(CellType cellType, int cellID, const CardPtr& car
                                bool endTurnWithSkipCardDrop) {
   const bool local = isLocalPlayer();
   const bool drivesMoves = local || (_isAI && source == CardDragSourceType::Hand);
-  if (drivesMoves && !IsDropAcceptable(cellType, cellID, card, side, droppedOn)) {
+  if (drivesMoves && (!MayMove() || !IsDropAcceptable(cellType, cellID, card, side, droppedOn))) {
     platform::Log::Warning(Format("Drop refused: seat {0}, cell {1} {2}, card {3}", _id, cellType,
                                   cellID, card ? card->uniqueID() : -1));
     return false;
@@ -108,6 +109,14 @@ bool Player::OnPlayerValidDrop(CellType cellType, int cellID, const CardPtr& car
 
   if (hand.empty()) CompletedHandMoveToNextPhase(kEmptiedHandDelay, EndTurnToken()).Detach();
   return true;
+}
+
+bool Player::EngineDrop(CellType cellType, const CardPtr& card, PlayerType droppedOn) {
+  const bool outer = std::exchange(_engineMove, true);
+  const bool taken = OnPlayerValidDrop(cellType, 0, card, CardDragSourceType::Hand,
+                                       DropCellSides::None, droppedOn, true);
+  _engineMove = outer;
+  return taken;
 }
 
 void Player::MoveCardToDiscardPile(const CardPtr& card) {
@@ -202,7 +211,12 @@ void Player::CancelBuildPileDrop() {
 bool Player::OnOppPlayerHitMe(const CardPtr& card, int buildPileIndex, DropCellSides side,
                               Player* playerWhoHit) {
   CardList* pile = Pile(buildPileIndex);
-  if (!card || !pile || !CanMoveCardToBuildPile(buildPileIndex, card, side)) {
+  // A hit by a seat played here follows that seat's own drop, which took the card from its
+  // hand; a hitter still holding it, or whose turn is over, has made no drop.
+  const bool lateHit =
+      card && playerWhoHit && playerWhoHit->IsDrivenHere() &&
+      (!playerWhoHit->MayMove() || IndexOfUniqueID(playerWhoHit->hand, card->uniqueID()) >= 0);
+  if (!card || !pile || lateHit || !CanMoveCardToBuildPile(buildPileIndex, card, side)) {
     platform::Log::Warning(Format("Hit refused on seat {0} pile {1}", _id, buildPileIndex));
     if (card && playerWhoHit && IndexOfUniqueID(playerWhoHit->hand, card->uniqueID()) < 0) {
       playerWhoHit->hand.push_back(card);

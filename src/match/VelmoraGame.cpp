@@ -170,9 +170,16 @@ void VelmoraGame::ShowDeckTopCardFor(bool canTap) {
   Ctx::Table().ShowDeckTopCard(topDeckCard(), canTap);
 }
 
+bool VelmoraGame::MayDraw(const Player* seat) {
+  if (seat && seat->MayMove() && !seat->didTakeCardInMyTurn()) return true;
+  if (seat && !seat->didTakeCardInMyTurn())
+    platform::Log::Warning(Format("A draw for seat {0} after its turn; ignored", seat->id()));
+  return false;
+}
+
 void VelmoraGame::OnDeckTap(const CardPtr& tapped) {
   Player* seat = currentPlayer();
-  if (!seat || seat->didTakeCardInMyTurn()) return;
+  if (!MayDraw(seat)) return;
   CardPtr card = tapped ? (deck ? deck->GetCardByUniqueID(tapped->uniqueID()) : nullptr) : nullptr;
   CardPtr top = topDeckCard();
   if (!top) {
@@ -194,7 +201,7 @@ void VelmoraGame::OnDeckTap(const CardPtr& tapped) {
 
 void VelmoraGame::OnDiscardPileTap(const CardPtr& tapped) {
   Player* seat = currentPlayer();
-  if (!seat || seat->didTakeCardInMyTurn()) return;
+  if (!MayDraw(seat)) return;
   CardPtr top = topDiscardPileCard();
   if (!tapped || !top || top->uniqueID() != tapped->uniqueID()) {
     platform::Log::Warning(

@@ -176,6 +176,8 @@ class VelmoraGame {
   bool OnlineAdvanceAllowed() const;
   void RepairTurnAfterLeaver(Player& leaver);
   void DealFirstDiscard();
+  // The current seat may still draw: its turn, no draw, no discard, time left.
+  static bool MayDraw(const Player* seat);
   void DealHands();
   void ShowDeckTopCardFor(bool canTap);
 

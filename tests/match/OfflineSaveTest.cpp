@@ -19,6 +19,7 @@ class OfflineSaveTest : public MatchFixture {
   void SaveAMatchAtSeatTwo() {
     VelmoraGame& game = StartOffline(3);
     game.CancelSetNextPlayerTurn();
+    PlayerAccess::SetCurrentIndex(game, 0);
     Player& local = *game.players()[0];
     CardPtr first = local.Hand().front();
     local.OnPlayerValidDrop(CellType::BuildPile, 0, first, CardDragSourceType::Hand,
