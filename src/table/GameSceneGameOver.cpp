@@ -1,20 +1,19 @@
 #include <cmath>
 
 #include "core/Game.h"
-#include "core/SoundManager.h"
 #include "match/MatchContext.h"
 #include "match/VelmoraGameManager.h"
-#include "platform/Runtime.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/tween/Tween.h"
 #include "platform/ui/RichText.h"
 #include "table/GameSceneUIController.h"
+#include "table/HudBasics.h"
 #include "table/UIGameOverPanel.h"
 #include "ui/DialogBox.h"
 #include "ui/TransitionLock.h"
-#include "ui/UILocalization.h"
 
 using Velmora::Ctx::Room;
+using Velmora::Hud::Loc;
+using Velmora::Hud::MonotonicNow;
 
 namespace {
 
@@ -25,14 +24,6 @@ constexpr float kShortRoomMenuDelay = 5;
 constexpr double kReloadDelay = 1;
 // Fewer seconds than this left after the background, and the match is not worth waiting for.
 constexpr int kMinSecondsAfterBackground = 5;
-
-std::string Loc(LKeys key) {
-  return OvraUiFramework::UILocalization::text(key);
-}
-
-double MonotonicNow() {
-  return platform::CurrentClock().unscaledTime();
-}
 
 Velmora::VelmoraGameManager* Manager() {
   return Velmora::VelmoraGameManager::instance;
@@ -109,7 +100,8 @@ void GameSceneUIController::RestartGameWithCountdown() {
 platform::Task<> GameSceneUIController::RestartCountdown(platform::CancellationToken token) {
   Game::isNewGame = false;
   for (; _restartStep < _gameOverCountDownTime; ++_restartStep) {
-    ShowRestartStep(_gameOverCountDownTime - _restartStep);
+    Velmora::Hud::CountdownStep(gameRestartCountdownLabel, LKeys::NEWGAMESTARTSIN,
+                                _gameOverCountDownTime - _restartStep, 1.1f);
     if (PrivateRoomShortOfPlayers(false)) {
       LeaveShortRoom();
       co_return;
@@ -129,21 +121,6 @@ platform::Task<> GameSceneUIController::RestartCountdown(platform::CancellationT
     scenes->LoadSceneAsync(Game::GAMESCENENAME, platform::LoadSceneMode::Single);
     scenes->LoadSceneAsync(Game::GAMESCENEHUDNAME, platform::LoadSceneMode::Additive);
   }
-}
-
-void GameSceneUIController::ShowRestartStep(int secondsLeft) {
-  if (gameRestartCountdownLabel) {
-    platform::Text* label = gameRestartCountdownLabel;
-    label->text = Loc(LKeys::NEWGAMESTARTSIN) + " " + std::to_string(secondsLeft) + "...";
-    platform::RectTransform* rt = label->rectTransform();
-    auto& tweens = platform::Tweener::Current();
-    tweens.Cancel(label);
-    tweens
-        .Value(label, platform::Vector3{1, 1, 1}, platform::Vector3{1.1f, 1.1f, 1}, 0.5f,
-               [rt](platform::Vector3 s) { rt->SetLocalScale(s); })
-        .SetLoops(platform::LoopType::PingPong, 1);
-  }
-  if (SoundManager::instance) SoundManager::instance->PlayOneShot(AudioClips::CoinTick, 1);
 }
 
 void GameSceneUIController::GobackToMainMenuFromGameOverScreen(float delay) {

@@ -6,10 +6,10 @@
 #include "platform/tween/ClipPlayer.h"
 #include "platform/ui/Canvas.h"
 #include "table/GameSceneUIController.h"
+#include "table/HudBasics.h"
 #include "table/HudParts.h"
 #include "table/UIGameOverPanel.h"
 #include "table/UIPhaseCompleteTable.h"
-#include "ui/UILocalization.h"
 
 namespace Velmora {
 
@@ -18,14 +18,11 @@ using platform::RectTransform;
 using platform::Vector2;
 using namespace UiLook;
 using Hud::ButtonKind;
+using Hud::Loc;
 
 namespace {
 
 constexpr float kScreenSlide = 720;
-
-std::string Loc(LKeys key) {
-  return OvraUiFramework::UILocalization::text(key);
-}
 
 RectTransform* Corner(const std::string& name, RectTransform* parent, Vector2 anchor, Vector2 size,
                       Vector2 offset) {

@@ -10,14 +10,15 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
+#include "table/HudBasics.h"
 #include "table/MatchCredits.h"
 #include "table/UIPhaseCompleteTable.h"
 #include "ui/DialogBox.h"
 #include "ui/TransitionLock.h"
-#include "ui/UILocalization.h"
 
 using Velmora::Ctx::PlayerProfile;
 using Velmora::Ctx::Room;
+using Velmora::Hud::Loc;
 
 namespace {
 
@@ -31,10 +32,6 @@ constexpr float kCoinsTweenDelay = 0.1f;
 constexpr const char* kPlayAchievements[] = {"play1game", "play25games", "play50games"};
 constexpr const char* kLevelAchievements[] = {"completelevel2", "completelevel5",
                                               "completelevel10"};
-
-std::string Loc(LKeys key) {
-  return OvraUiFramework::UILocalization::text(key);
-}
 
 bool MusicOn() {
   const auto& read = SoundManager::switches.isMusicEnabled;

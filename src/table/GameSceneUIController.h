@@ -112,7 +112,6 @@ class GameSceneUIController : public UIController, public Velmora::SceneControll
   bool PrivateRoomShortOfPlayers(bool onlyWhenFewer) const;
   void LeaveShortRoom();
   platform::Task<> RestartCountdown(platform::CancellationToken token);
-  void ShowRestartStep(int secondsLeft);
   platform::Task<> ShowGameOverScreenWhenFree(platform::CancellationToken token);
 
   bool _gamePaused = false;

@@ -1,15 +1,16 @@
 #include "core/Game.h"
 #include "platform/ui/Canvas.h"
 #include "table/GameSceneHud.h"
+#include "table/HudBasics.h"
 #include "table/HudParts.h"
 #include "table/UIPhaseCompleteTable.h"
-#include "ui/UILocalization.h"
 
 namespace Velmora {
 
 using platform::RectTransform;
 using platform::Vector2;
 using namespace UiLook;
+using Hud::Loc;
 
 namespace {
 
@@ -22,10 +23,6 @@ constexpr float kSlotSize = 40;
 constexpr float kFirstSlotX = 222;
 constexpr float kSlotGap = 58;
 constexpr float kIconSize = 40;
-
-std::string Loc(LKeys key) {
-  return OvraUiFramework::UILocalization::text(key);
-}
 
 UIPhaseCompleteTableItem* BuildRow(RectTransform* card, int row) {
   const float y = kFirstRowY - static_cast<float>(row) * (kRowHeight + kRowGap);

@@ -6,15 +6,11 @@
 #include "core/Game.h"
 #include "core/SoundManager.h"
 #include "match/MatchContext.h"
-#include "platform/Runtime.h"
+#include "table/HudBasics.h"
 
 namespace Velmora {
 
-namespace {
-double MonotonicNow() {
-  return platform::CurrentClock().unscaledTime();
-}
-}  // namespace
+using Hud::MonotonicNow;
 
 void UIBetSelectionPanel::OnEnable() {
   if (_minBetAmount) _minBetAmount->text = std::to_string(Game::ONLINEMINBETAMOUNT);

@@ -3,19 +3,19 @@
 #include <cmath>
 
 #include "core/Game.h"
-#include "core/SoundManager.h"
 #include "core/StartUp.h"
 #include "match/GameRules.h"
 #include "match/Port.h"
 #include "match/VelmoraGameManager.h"
-#include "platform/Runtime.h"
 #include "platform/tween/Tween.h"
 #include "table/GameSceneUIController.h"
 #include "table/GuestAvatars.h"
+#include "table/HudBasics.h"
 #include "table/PhasePanelTable.h"
-#include "ui/UILocalization.h"
 
 namespace Velmora {
+
+using Hud::MonotonicNow;
 
 namespace {
 
@@ -33,12 +33,8 @@ PhasePanelTable& Table() {
   return Port<PhasePanelTable>::Get();
 }
 
-double MonotonicNow() {
-  return platform::CurrentClock().unscaledTime();
-}
-
 void AppendPhasePart(std::string& out, std::optional<LKeys> key) {
-  if (key) out += OvraUiFramework::UILocalization::text(*key);
+  if (key) out += Hud::Loc(*key);
 }
 
 }  // namespace
@@ -144,28 +140,13 @@ void UIPhaseCompleteTable::StartCountdown() {
 platform::Task<> UIPhaseCompleteTable::WaitAndContinueToNextPhase(
     platform::CancellationToken token) {
   for (int i = 0; i < phaseStartTime; ++i) {
-    ShowCountdownStep(phaseStartTime - i);
+    Hud::CountdownStep(_countdownLabel, LKeys::NEWPHASESTARTSIN, phaseStartTime - i, 1.05f);
     co_await platform::WaitForSeconds(1.0, token);
     countDownTime = std::max(countDownTime - 1, 0);
   }
   if (VelmoraGameManager::instance) Table().ReArrangeLocalPlayerhand();
   Table().ResetTopDeckCard();
   ClosePanelAndContinue();
-}
-
-void UIPhaseCompleteTable::ShowCountdownStep(int secondsLeft) {
-  if (_countdownLabel) {
-    _countdownLabel->text = OvraUiFramework::UILocalization::text(LKeys::NEWPHASESTARTSIN) + " " +
-                            std::to_string(secondsLeft) + "...";
-    platform::RectTransform* rt = _countdownLabel->rectTransform();
-    auto& tweens = platform::Tweener::Current();
-    tweens.Cancel(_countdownLabel);
-    tweens
-        .Value(_countdownLabel, platform::Vector3{1, 1, 1}, platform::Vector3{1.05f, 1.05f, 1},
-               0.5f, [rt](platform::Vector3 s) { rt->SetLocalScale(s); })
-        .SetLoops(platform::LoopType::PingPong, 1);
-  }
-  if (SoundManager::instance) SoundManager::instance->PlayOneShot(AudioClips::CoinTick, 1);
 }
 
 void UIPhaseCompleteTable::ClosePanelAndContinue() {

@@ -63,7 +63,6 @@ class UIPhaseCompleteTable : public platform::Component {
   // Stops the running countdown first: a panel never counts twice.
   void StartCountdown();
   platform::Task<> WaitAndContinueToNextPhase(platform::CancellationToken token);
-  void ShowCountdownStep(int secondsLeft);
   // Closes at once when too little is left, else counts on from countDownTime.
   void ResumeCountdown();
 
