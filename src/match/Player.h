@@ -244,6 +244,11 @@ class Player : public std::enable_shared_from_this<Player> {
   // This seat is skipped by playerWhoHit's skip card; the device that plays the hitter tells
   // the room.
   void OnHitWithSkipCard(Player& playerWhoHit, const CardPtr& skipCard);
+  // Names the seat that the skip card this seat has just played hits: marks it and tells the
+  // room. False, and nothing changes, unless this seat is playing its turn with a skip that has
+  // not hit anybody yet, and the target is another seat that may be hit.
+  bool HitOpponentWithSkipCard(Player& target);
+  bool skipAwaitsTarget() const { return _turn.skipAwaitsTarget; }
   void HandleCardsCollisionAfterReconnect();
   void CorrectTimerAfterPause(int totalPausedSeconds);
 

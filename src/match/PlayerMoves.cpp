@@ -99,6 +99,7 @@ bool Player::OnPlayerValidDrop(CellType cellType, int cellID, const CardPtr& car
     const bool sendsOwnDrop = cellType == CellType::DiscardPile || _didCompleteCurrentPhase;
     if (droppedOn == PlayerType::Opponent && myTurn && cellType == CellType::SkipPlayer) {
       MoveCardToDiscardPile(card);
+      if (local) _turn.skipAwaitsTarget = true;
       SendMove(cellType, cellID, card, local ? source : CardDragSourceType::Hand, side);
       if (!local || endTurnWithSkipCardDrop) endTurnIfCardsLeft(endDelay);
     } else if (droppedOn == PlayerType::LocalPlayer && myTurn && online && sendsOwnDrop) {
@@ -117,6 +118,20 @@ bool Player::EngineDrop(CellType cellType, const CardPtr& card, PlayerType dropp
                                        DropCellSides::None, droppedOn, true);
   _engineMove = outer;
   return taken;
+}
+
+bool Player::HitOpponentWithSkipCard(Player& target) {
+  VelmoraGame* match = Ctx::Match();
+  CardPtr skip = match ? match->topDiscardPileCard() : nullptr;
+  const bool seated = match && match->FindPlayerWithID(target._id) == &target;
+  if (!isMyTurn() || !_turn.skipAwaitsTarget || !seated || &target == this ||
+      !target.canBeHitWithSkipCard() || !skip || skip->cardRank() != CardRank::Skip) {
+    platform::Log::Warning(Format("Skip target refused: seat {0} on seat {1}", _id, target._id));
+    return false;
+  }
+  _turn.skipAwaitsTarget = false;
+  target.OnHitWithSkipCard(*this, skip);
+  return true;
 }
 
 void Player::MoveCardToDiscardPile(const CardPtr& card) {

@@ -12,6 +12,9 @@ struct SeatTurn {
   bool playedCurrentTurn = false;
   bool didTimeout = false;
   bool hitWithSkipCard = false;
+  // A skip card played in this turn that has not yet named the seat it hits. Kept past the
+  // turn's end (a drop that ends the turn names its target right after), gone at the next start.
+  bool skipAwaitsTarget = false;
 
   enum class Moment {
     // The turn-start step: a draw made before a save was restored stands, and the step sets
@@ -30,6 +33,7 @@ struct SeatTurn {
         didTimeout = false;
         playedCurrentTurn = false;
         didDiscard = false;
+        skipAwaitsTarget = false;
         return;
       case Moment::TurnEnd:
         playedCurrentTurn = true;
@@ -43,6 +47,7 @@ struct SeatTurn {
         didTakeCard = false;
         didDiscard = false;
         hitWithSkipCard = false;
+        skipAwaitsTarget = false;
         return;
     }
   }

@@ -126,6 +126,15 @@ UICard* UICard::ToggleInteractive(bool canInteract) {
   return this;
 }
 
+void UICard::StopMoves() {
+  // A newer move replaces the one under way, and the row layout of the parent it leaves, so
+  // two tweens never pull the card apart.
+  Tweener& tweens = Tweener::Current();
+  if (_moveTween) tweens.Cancel(_moveTween);
+  _moveTween = 0;
+  tweens.Cancel(platform::TweenTarget::Key(rect()));
+}
+
 void UICard::SetParentAndUpdatePosition(RectTransform* parent, Vector2 pos, bool tweenCard,
                                         float time, bool deSpawnOnComplete, Ease leanType,
                                         OnComplete onComplete) {
@@ -138,6 +147,7 @@ void UICard::SetParentAndUpdatePosition(RectTransform* parent, Vector2 pos, bool
   if (parent) rt->SetParent(parent, true);
   myParentRect = parent;
   rt->SetAsLastSibling();
+  StopMoves();
   _tweeningCard = true;
   if (!tweenCard) {
     _tweeningCard = false;
@@ -145,9 +155,7 @@ void UICard::SetParentAndUpdatePosition(RectTransform* parent, Vector2 pos, bool
     if (onComplete) onComplete(this);
     return;
   }
-  // A newer move replaces the one under way, so two tweens never pull the card apart.
   Tweener& tweens = Tweener::Current();
-  if (_moveTween) tweens.Cancel(_moveTween);
   platform::Handle<UICard> self(this);
   _moveTween = tweens
                    .Value(sceneObject(), rt->anchoredPosition(), pos, time,
@@ -168,8 +176,7 @@ void UICard::SetParentAndUpdatePosition(RectTransform* parent, Vector2 pos) {
   RectTransform* rt = rect();
   if (parent) rt->SetParent(parent, true);
   myParentRect = parent ? parent : myParentRect.get();
-  if (_moveTween) Tweener::Current().Cancel(_moveTween);
-  _moveTween = 0;
+  StopMoves();
   _tweeningCard = false;
   rt->SetAsLastSibling();
   rt->SetAnchoredPosition(pos);

@@ -97,6 +97,7 @@ class UICard : public platform::Component,
   void ShowBack(bool show);
   void ProcessPossibleDrop();
   void ReturnToPreviousParent(bool interactiveOnArrival);
+  void StopMoves();
   void FollowTimer(bool follow);
   platform::CanvasGroup* group();
 

@@ -82,7 +82,7 @@ bool UIDropCell::DropOnSkipCell(UICard& uiCard) {
     return false;
   // The match takes the skip first; only a skip it took marks the player.
   if (!HandOff(uiCard, CellType::SkipPlayer, PlayerType::Opponent, true)) return false;
-  _uiPlayer->HitPlayerWithSkipCard(card);
+  _uiPlayer->HitWithLocalSkip();
   return true;
 }
 
@@ -110,7 +110,7 @@ bool UIDropCell::DropOnDiscardPile(UICard& uiCard) {
   UIPlayer* target = table->FindUIPlayerWithID(targets.front()->id());
   if (!target) return false;
   if (!HandOff(uiCard, CellType::SkipPlayer, PlayerType::Opponent, true)) return false;
-  target->HitPlayerWithSkipCard(card);
+  target->HitWithLocalSkip();
   return true;
 }
 

@@ -157,6 +157,7 @@ void UIPlayer::EndCurrentPhase() {
   handCards.clear();
   buildPileOne.clear();
   buildPileTwo.clear();
+  _handBeforeStaging.clear();
   if (Player* p = player()) p->EndPlayerCurrentPhase();
 }
 
@@ -220,19 +221,22 @@ void UIPlayer::SortHand(bool byColor) {
   }
 }
 
-void UIPlayer::SortHandCardsByRank(bool showToast) {
-  std::stable_sort(handCards.begin(), handCards.end(), [](UICard* a, UICard* b) {
-    return a->card()->cardRank() < b->card()->cardRank();
+void UIPlayer::SortHandObjects(bool byColor) {
+  std::stable_sort(handCards.begin(), handCards.end(), [byColor](UICard* a, UICard* b) {
+    return byColor ? a->card()->cardColor() < b->card()->cardColor()
+                   : a->card()->cardRank() < b->card()->cardRank();
   });
+}
+
+void UIPlayer::SortHandCardsByRank(bool showToast) {
+  SortHandObjects(false);
   if (showToast) Toast(LKeys::SORTEDCARDSBYRANK, kToastSeconds);
   if (Player* p = player()) p->SortCards(_sortType);
   ReArrangeHandCards(false);
 }
 
 void UIPlayer::SortHandCardsByColor(bool showToast) {
-  std::stable_sort(handCards.begin(), handCards.end(), [](UICard* a, UICard* b) {
-    return a->card()->cardColor() < b->card()->cardColor();
-  });
+  SortHandObjects(true);
   if (showToast) Toast(LKeys::SORTEDCARDSBYCOLOR, kToastSeconds);
   if (Player* p = player()) p->SortCards(_sortType);
   ReArrangeHandCards(false);

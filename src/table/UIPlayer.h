@@ -21,7 +21,6 @@ namespace Velmora {
 class UICard;
 class UIDropCell;
 class UIPhasesDropZone;
-struct PUNOnHitWithSkipCard;
 
 // The seat view of one player: seat 0 is the device's own hand, the others are the opponents'
 // panels. It has no rules: it follows its player's events and turns them into card objects,
@@ -121,10 +120,13 @@ class UIPlayer : public platform::Component, public SeatView {
   void onMyTurnBegin(bool completedPhase);
   void OnTimerTick(int tick);
   void onMyTurnEnd(bool completedPhase);
-  void ToggleTurnTimer(bool show);
+  void ToggleTurnTimer(bool show) override;
   void HitPlayerWithSkipCard(const CardPtr& card) override;
   void HitPlayerWithSkipCard();
   void SkipThisPlayer();
+  // The skip card the local player has just played hits this seat, through the match; shown
+  // only when the match took it.
+  bool HitWithLocalSkip();
   void ToggleSkipDropCell(bool show);
   void ToggleSkipButton(bool show);
   void HideAllBuildPileDropCells();
@@ -144,9 +146,9 @@ class UIPlayer : public platform::Component, public SeatView {
   void OnOpponentCompletedPhase() override;
   void OnOppPlayerHitMe(UICard* uiCard, int buildPileIndex, DropCellSides side,
                         Player* playerWhoHit, platform::RectTransform* rectTransformOfPlayerWhoHit);
-  void OnOpponentHitPlayer(const CardPtr& card, Player* playerWhoHit, int buildPileIndex,
-                           DropCellSides side);
-  void OnHitPlayerWithSkipCard(const PUNOnHitWithSkipCard& msg);
+  void OnOpponentHitPlayer(const CardPtr& card, Player& playerWhoHit, int buildPileIndex,
+                           DropCellSides side) override;
+  void OnHitPlayerWithSkipCard() override;
   void UpdateOppHandCardsCount() override;
   void ShowChatMessage(const std::string& message);
   void HideChatBubble();
@@ -159,6 +161,8 @@ class UIPlayer : public platform::Component, public SeatView {
 
  private:
   void SortHand(bool byColor);
+  // Sorts the hand's objects by rank or colour; equal keys keep their order.
+  void SortHandObjects(bool byColor);
   void ShowDummyHandCardAnimation(platform::RectTransform* card, float time,
                                   CardDragSourceType source, bool despawnOnComplete);
   UICard* SpawnAtSeat(const CardPtr& card, CardDragSourceType source, float scale);
@@ -168,6 +172,8 @@ class UIPlayer : public platform::Component, public SeatView {
   std::weak_ptr<Player> _player;
   int _seatID = 0;
   int _sortType = 0;
+  // The hand's objects as they were when the first card of this turn's staging left it.
+  std::vector<UICard*> _handBeforeStaging;
   platform::RoutineHandle sortHandsRoutine;
   platform::SubscriptionList _listeners;
   platform::Subscription _timerTick;

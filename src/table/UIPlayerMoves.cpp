@@ -85,8 +85,13 @@ void UIPlayer::MoveCardFromHandToDiscardPile(UICard* card) {
 void UIPlayer::MoveCardToBuildPile(UICard* card, int buildCellIndex, CardDragSourceType source,
                                    DropCellSides side, PlayerType playerDroppedOn) {
   if (!card || !card->card() || source != CardDragSourceType::Hand) return;
+  Player* p = player();
+  const bool startsStaging = playerDroppedOn == PlayerType::LocalPlayer && p &&
+                             !p->didCompleteCurPhase() && !hasAnyCardsInBuildPile();
+  const std::vector<UICard*> before = handCards;
   UICard* found = TakeByUniqueID(handCards, card->card()->uniqueID());
   if (!found) return;
+  if (startsStaging) _handBeforeStaging = before;
   found->TweenScale(DECKCARDSCALE, kHandToPileScaleTime);
   if (playerDroppedOn == PlayerType::LocalPlayer)
     MoveUICardToBuildPile(found, buildCellIndex, side);
@@ -113,7 +118,7 @@ void UIPlayer::ConfirmBuildPileDrop() {
   Player* p = player();
   // Pressed twice, or once the turn is over, the confirm acts at most once.
   if (!p || !p->isLocalPlayer() || p->didCompleteCurPhase() || !p->isMyTurn() ||
-      !p->ValidateCurrentPhase())
+      p->didDropCardOnDiscardPileInMyTurn() || !p->ValidateCurrentPhase())
     return;
   if (OnlineTimerInForce() && p->remainingTime() <= 0) return;
   p->CompletedCurrentPhase();
@@ -126,15 +131,18 @@ void UIPlayer::ConfirmBuildPileDrop() {
 }
 
 void UIPlayer::CancelBuildPileDrop() {
-  if (!hasAnyCardsInBuildPile()) return;
   Player* p = player();
+  // Only a staging of this turn goes back: never a phase laid down, nor once the turn is over.
+  if (!hasAnyCardsInBuildPile() || !p || !p->isLocalPlayer() || !p->isMyTurn() ||
+      p->didCompleteCurPhase())
+    return;
   TableManager* table = Table();
-  if (UIPhasesDropZone* zone = p && table ? table->GetPlayerCurPhaseDropZone(p->id()) : nullptr) {
+  if (UIPhasesDropZone* zone = table ? table->GetPlayerCurPhaseDropZone(p->id()) : nullptr) {
     zone->ResetDropCellsToCenter(0);
     zone->ResetDropCellsToCenter(1);
   }
   if (confirmBuildPileButtonPanel) confirmBuildPileButtonPanel->SetActive(false);
-  if (p) p->CancelBuildPileDrop();
+  p->CancelBuildPileDrop();
   MoveCardsBackToHandFromBuildPile();
   if (UIPhasesDropZone* zone = curPhaseDropZone()) {
     zone->ResetCellLabelToCenter(0, 0.2f, 0.5f);
@@ -143,25 +151,25 @@ void UIPlayer::CancelBuildPileDrop() {
 }
 
 void UIPlayer::MoveCardsBackToHandFromBuildPile() {
-  const Vector2 scale = LOCALPLAYERCARDSCALE;
+  std::vector<UICard*> back = handCards;
   for (std::vector<UICard*>* pile : {&buildPileOne, &buildPileTwo}) {
     for (UICard* card : *pile) {
       card->card()->UpdateCard(CardDragSourceType::Hand, card->card()->handPileIndex());
       card->UpdateCardValue(false);
-      card->TweenScale(scale, 0.2f);
-      handCards.push_back(card);
+      card->TweenScale(LOCALPLAYERCARDSCALE, 0.2f);
+      back.push_back(card);
     }
     pile->clear();
   }
-  if (_sortType == 1) {
-    std::stable_sort(handCards.begin(), handCards.end(), [](UICard* a, UICard* b) {
-      return a->card()->cardColor() < b->card()->cardColor();
-    });
-  } else {
-    std::stable_sort(handCards.begin(), handCards.end(), [](UICard* a, UICard* b) {
-      return a->card()->cardRank() < b->card()->cardRank();
-    });
+  // The hand comes back in the order it had before the staging began; a sort pressed meanwhile
+  // still holds, through the stable sort below.
+  handCards.clear();
+  for (UICard* card : _handBeforeStaging) {
+    if (std::erase(back, card) > 0) handCards.push_back(card);
   }
+  handCards.insert(handCards.end(), back.begin(), back.end());
+  _handBeforeStaging.clear();
+  SortHandObjects(_sortType == 1);
   if (Player* p = player()) p->SortCards(_sortType);
   ReArrangeHandCards(true);
 }
@@ -227,40 +235,36 @@ void UIPlayer::ToggleTurnTimer(bool show) {
   if (timerImage) timerImage->SetActive(show);
 }
 
-void UIPlayer::HitPlayerWithSkipCard(const CardPtr& card) {
+void UIPlayer::HitPlayerWithSkipCard(const CardPtr& /*card*/) {
+  // The match has marked this seat's player already; the seat only shows it.
   TableManager* table = Table();
   if (table) table->HideAllplayersSkipDropCell(true);
   Ctx::Sound().PlayOneShot(AudioClips::Ding, 0.5f);
   ToggleSkippedIcon(true);
-  Player* p = player();
-  if (!p) return;
-  // The seat playing the skip marks its target in the model, which tells the room; when the
-  // match has done so already (a computer's skip), this only shows it.
-  Player* hitter = table ? table->gameManager().currentPlayer() : nullptr;
-  if (hitter && p->canBeHitWithSkipCard()) p->OnHitWithSkipCard(*hitter, card);
   if (Player* local = table ? table->localPlayer() : nullptr) local->CancelTurnTimer();
+}
+
+bool UIPlayer::HitWithLocalSkip() {
+  TableManager* table = Table();
+  Player* local = table ? table->localPlayer() : nullptr;
+  Player* p = player();
+  if (!local || !p || !local->HitOpponentWithSkipCard(*p)) return false;
+  HitPlayerWithSkipCard(table->topDiscardPileCard());
+  return true;
 }
 
 void UIPlayer::HitPlayerWithSkipCard() {
   ToggleSkipButton(false);
   TableManager* table = Table();
   Player* local = table ? table->localPlayer() : nullptr;
-  Player* p = player();
-  if (!local || !p || !local->isMyTurn() || !p->canBeHitWithSkipCard()) return;
-  if (OnlineTimerInForce() && local->remainingTime() < 1) return;
-  // The skip card the player just put on the discard pile is the one that hits.
-  CardPtr skip = table->topDiscardPileCard();
-  if (!skip || skip->cardRank() != CardRank::Skip) return;
-  HitPlayerWithSkipCard(skip);
-  table->HideAllplayersSkipDropCell(true);
-  local->EndPlayersTurnAfterHittingSkipCardButton();
+  if (!local || (OnlineTimerInForce() && local->remainingTime() < 1)) return;
+  // The match takes the choice once; a second press, or one after the turn, finds no skip.
+  if (HitWithLocalSkip()) local->EndPlayersTurnAfterHittingSkipCardButton();
 }
 
 void UIPlayer::SkipThisPlayer() {
   ToggleSkipButton(false);
-  TableManager* table = Table();
-  UICard* top = table ? table->topDiscardPileUICard() : nullptr;
-  if (top && top->card()) HitPlayerWithSkipCard(top->card());
+  HitWithLocalSkip();
 }
 
 void UIPlayer::ToggleSkipDropCell(bool show) {

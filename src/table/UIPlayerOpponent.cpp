@@ -174,12 +174,12 @@ void UIPlayer::OnOppPlayerHitMe(UICard* uiCard, int buildPileIndex, DropCellSide
     MoveUICardToBuildPile(uiCard, buildPileIndex, side);
 }
 
-void UIPlayer::OnOpponentHitPlayer(const CardPtr& card, Player* playerWhoHit, int buildPileIndex,
+void UIPlayer::OnOpponentHitPlayer(const CardPtr& card, Player& playerWhoHit, int buildPileIndex,
                                    DropCellSides side) {
   TableManager* table = Table();
   if (!table || !card) return;
   Ctx::Sound().PlayOneShot(AudioClips::Ding, 0.5f);
-  UIPlayer* hitter = playerWhoHit ? table->FindUIPlayerWithID(playerWhoHit->id()) : nullptr;
+  UIPlayer* hitter = table->FindUIPlayerWithID(playerWhoHit.id());
   if (hitter) hitter->UpdateOppHandCardsCount();
   UIPlayer* from = hitter ? hitter : this;
   UICard* view = from->SpawnAtSeat(card, CardDragSourceType::Hand,
@@ -193,10 +193,10 @@ void UIPlayer::OnOpponentHitPlayer(const CardPtr& card, Player* playerWhoHit, in
   MoveUICardToBuildPile(view, buildPileIndex, side);
 }
 
-void UIPlayer::OnHitPlayerWithSkipCard(const PUNOnHitWithSkipCard& /*msg*/) {
+void UIPlayer::OnHitPlayerWithSkipCard() {
+  // The match has taken the received mark; the seat shows it.
   Ctx::Sound().PlayOneShot(AudioClips::Ding, 0.5f);
   ToggleSkippedIcon(true);
-  if (Player* p = player()) p->HitPlayerWithSkipCard();
   UpdateOppHandCardsCount();
 }
 

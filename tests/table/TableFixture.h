@@ -19,6 +19,8 @@
 #include "table/GameScene.h"
 #include "table/TableManager.h"
 #include "table/UICard.h"
+#include "table/UIDropCell.h"
+#include "table/UIPhasesDropZone.h"
 #include "table/UIPlayer.h"
 #include "table/UIVelmoraGame.h"
 
@@ -73,6 +75,37 @@ class TableFixture : public ::testing::Test {
   // The on-screen centre of an object, where a pointer would press it.
   static platform::Vector2 ScreenPoint(platform::RectTransform* rect) {
     return rect->localToWorld().Apply(rect->rect().center());
+  }
+  // A real press and release on an object, and the button's click delay.
+  void Click(platform::SceneObject* object) {
+    ui.events().InjectClick(ScreenPoint(object->GetComponent<platform::RectTransform>()));
+    Frames(9);
+  }
+  // Seat 0 holds these cards instead of its deal, sorted by rank, on the same card objects.
+  void GiveLocalHand(const CardList& cards) {
+    CardList& hand = PlayerAccess::hand(local());
+    hand = cards;
+    std::vector<UICard*>& objects = seat(0).handCards;
+    while (objects.size() > cards.size()) {
+      manager().DespawnCard(objects.back());
+      objects.pop_back();
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i)
+      objects[i]->SetupCard(cards[i], CardDragSourceType::Hand, false);
+    seat(0).SortHandCardsByRank(false);
+    Frames(15);
+  }
+  // The hand object showing a card of that unique id.
+  UICard* HandObject(int uniqueID) {
+    for (UICard* card : seat(0).handCards) {
+      if (card->card()->uniqueID() == uniqueID) return card;
+    }
+    return nullptr;
+  }
+  // Drops a hand object on the left cell of a part of seat 0's piles, as a release there does.
+  bool Stage(UICard* card, int part) {
+    UIPhasesDropZone* zone = seat(0).curPhaseDropZone();
+    return zone && zone->Part(part) && zone->Part(part)->uiDropCellLeft()->ValidateDrop(card);
   }
 
   platform::ScopedEngine engine{11};

@@ -15,6 +15,7 @@ struct PlayerAccess {
   static void SetCompleted(Player& p, bool done) { p._didCompleteCurrentPhase = done; }
   static void SetLastDropped(Player& p, CardRank rank) { p._lastDroppedCardRank = rank; }
   static bool timerRunning(const Player& p) { return p.turnTimerCancelToken.has_value(); }
+  static void SetTurnTimer(Player& p, int seconds) { p.turnTimer = seconds; }
   // The computer's memory of its own throws and of the discard it took.
   static CardPtr& lastDiscard(Player& p) { return p._lastDiscardedAICard; }
   static CardPtr& discardTaken(Player& p) { return p._topDiscardPileCardSelectedByAI; }
