@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "GameAudio.h"
-#include "TitleCard.h"
 #include "account/AchievementsHandler.h"
 #include "account/PlayFabManager.h"
 #include "core/Game.h"
@@ -13,9 +12,9 @@
 #include "core/SoundManager.h"
 #include "core/StartUp.h"
 #include "match/VelmoraGame.h"
+#include "menu/IntroScene.h"
 #include "platform/Log.h"
 #include "platform/app/App.h"
-#include "platform/ui/Canvas.h"
 #include "table/GameScene.h"
 
 using namespace platform;
@@ -55,22 +54,13 @@ class OfflineStart : public Component {
   }
 };
 
-RectTransform* MakeCanvas() {
-  auto* canvas = RectTransform::Create("Canvas");
-  canvas->sceneObject()->AddComponent<Canvas>();
-  auto* scaler = canvas->sceneObject()->AddComponent<CanvasScaler>();
-  scaler->referenceResolution = {1280, 720};
-  scaler->matchWidthOrHeight = 0.5f;
-  return canvas;
-}
-
 void RegisterScenes(SceneManager& scenes) {
   scenes.RegisterScene(kBootScene, [](Scene&) { BuildBootScene(); });
   scenes.RegisterScene(kOfflineBootScene, [](Scene&) {
     BuildManagers();
     SceneObject::Create("OfflineStart")->AddComponent<OfflineStart>();
   });
-  scenes.RegisterScene(Game::INTROSCENENAME, [](Scene&) { BuildTitleCard(*MakeCanvas()); });
+  Velmora::RegisterIntroScene(scenes);
   Velmora::RegisterGameScenes(scenes);
 }
 

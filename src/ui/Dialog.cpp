@@ -191,7 +191,8 @@ void Dialog::ShowLoading(const std::string& status, bool canCancel,
   canCancelLoadingScreen = canCancel;
   showingLoading = true;
   SetActive(loadingWheel, !hideLoadingWheel);
-  SetActive(cancelLoadingButton, false);
+  // A wait the player may end shows how to end it.
+  SetActive(cancelLoadingButton, canCancel);
   UpdateLoadingScreenText(status);
   Fade(_loadingFade, loadingScreenCanvasGroup, 0, 1,
        [this] {

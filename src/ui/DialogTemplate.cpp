@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "ui/Dialog.h"
 #include "ui/UIStyleLibrary.h"
+#include "ui/UIText.h"
 #include "ui/UiLook.h"
 
 using platform::Ease;
@@ -104,6 +105,7 @@ SceneObject* BuildDialogOverlay(SceneObject* parent) {
   platform::Text* cancelLabel = nullptr;
   d->cancelLoadingButton =
       Button("CancelLoading", loading, {0, -170}, kWarn, "Warning", cancelLabel);
+  cancelLabel->sceneObject()->AddComponent<OvraUiFramework::UILocalizedText>()->key = LKeys::CANCEL;
 
   RectTransform* toast = Node("ToastLayer", root, {620, 76}, {0, -270});
   Plate(toast, kInk.WithAlpha(0.9f), 38, true);

@@ -203,6 +203,23 @@ TEST(DialogTest, BackCancelsACancellableLoadingScreenOnce) {
   EXPECT_FALSE(f.box().loadingScreen->activeSelf());
 }
 
+TEST(DialogTest, OnlyACancellableLoadingScreenShowsItsCancelButton) {
+  DialogFixture f;
+  DialogBox::ShowLoadingScreen("Saving");
+  f.Run(0.6);
+  EXPECT_FALSE(f.box().cancelLoadingButton->sceneObject()->activeSelf());
+  DialogBox::HideLoadingScreen();
+  f.Run(0.6);
+  int cancels = 0;
+  DialogBox::ShowLoadingScreen("Searching", true, [&] { ++cancels; });
+  f.Run(0.6);
+  ASSERT_TRUE(f.box().cancelLoadingButton->sceneObject()->activeSelf());
+  f.box().cancelLoadingButton->TriggerClick();
+  f.Run(1.0);
+  EXPECT_EQ(cancels, 1);
+  EXPECT_FALSE(DialogBox::showingLoadingScreen());
+}
+
 TEST(DialogTest, ToastTimerRestartsWithEachToast) {
   DialogFixture f;
   DialogBox::ShowToastMessage("Saved", 2);

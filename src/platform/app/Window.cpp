@@ -52,10 +52,12 @@ Window::Window(const std::string& title, int width, int height) {
   }
   SDL_StopTextInput();  // only while a field has focus
   TextInputPort::Install(this);
+  ClipboardPort::Install(this);
 }
 
 Window::~Window() {
   TextInputPort::Install(nullptr);
+  ClipboardPort::Install(nullptr);
   if (_window) SDL_DestroyWindow(_window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -65,6 +67,18 @@ void Window::Start() {
 }
 void Window::Stop() {
   SDL_StopTextInput();
+}
+
+Result<void> Window::SetText(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) != 0) return Result<void>::Fail(SDL_GetError());
+  return {};
+}
+
+std::string Window::GetText() const {
+  char* text = SDL_GetClipboardText();
+  std::string copy = text ? text : "";
+  SDL_free(text);
+  return copy;
 }
 
 void Window::SetScreenSaver(bool allowed) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/app/Desktop.h"
 #include "platform/ui/InputField.h"
 
 struct SDL_Window;
@@ -14,8 +15,9 @@ class SceneManager;
 // The SDL window: turns SDL's events into the engine's. Mouse and touch become pointer events
 // (y flipped to the UI's upward axis), keys and typed text go to the event system, Escape is
 // the back key, closing asks the application to quit, minimising or hiding is going to the
-// background (pause) and losing the window's focus is losing focus.
-class Window : public TextInputPort {
+// background (pause) and losing the window's focus is losing focus. Shared texts go to the
+// system's clipboard.
+class Window : public TextInputPort, public ClipboardPort {
  public:
   Window(const std::string& title, int width, int height);
   ~Window() override;
@@ -30,6 +32,8 @@ class Window : public TextInputPort {
 
   void Start() override;
   void Stop() override;
+  Result<void> SetText(const std::string& text) override;
+  std::string GetText() const override;
 
  private:
   SDL_Window* _window = nullptr;

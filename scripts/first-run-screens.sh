@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# A newcomer's first run, played in a real window on a virtual X display with the real mouse and
+# keyboard (xdotool), against a local velmora-server on a fresh store: language, name, avatar,
+# the main menu, an offline match of two seats and a card drawn; then the game is closed and
+# started again, straight into the main menu with the same name and coins. A screenshot of each
+# step goes to the output folder (default docs/first-run).
+#
+#   bash scripts/first-run-screens.sh [OUTPUT_DIR] [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root=$(pwd)
+out="${1:-docs/first-run}"
+bin="${2:-build}"
+game="$bin/src/app/velmora"
+server="$bin/server/velmora-server"
+for tool in Xvfb xdotool xwd xwdtopnm pnmtopng; do
+  command -v "$tool" >/dev/null || { echo "first-run: $tool is missing" >&2; exit 1; }
+done
+[ -x "$game" ] && [ -x "$server" ] || { echo "first-run: build velmora and velmora-server in $bin" >&2; exit 1; }
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+work=$(mktemp -d)
+display=":${VELMORA_XVFB_DISPLAY:-77}"
+port="${VELMORA_FIRST_RUN_PORT:-7377}"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$server" --listen "127.0.0.1:$port" --store "sqlite:$work/server.db" \
+  --backend-config server/config/backend.example.json >"$work/server.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/health" >/dev/null && break; sleep 0.1; done
+
+# Fresh data folders: the preferences, the save and the device's identity start empty.
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+export VELMORA_SERVER="http://127.0.0.1:$port"
+export VELMORA_ASSETS_DIR="$root/assets"
+export SDL_AUDIODRIVER=dummy
+
+game_pid=""
+start_game() {
+  "$root/$game" --seed 7 >>"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  for _ in $(seq 100); do
+    xdotool search --pid "$game_pid" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "first-run: the game window did not open" >&2
+  exit 1
+}
+shot() {  # NAME: the whole screen, after the frames in flight have settled
+  sleep 0.4
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/$1.png"
+  echo "first-run: $1"
+}
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+# 1. The first start: the splash, then the language question.
+start_game
+sleep 1.6
+shot 01-splash
+sleep 3
+shot 02-language
+
+# 2. English, then the guest window: an avatar and a name.
+click 360 460
+sleep 1.8
+shot 03-guest-window
+click 460 240
+sleep 0.3
+click 640 400
+xdotool type --delay 60 "Ada Lovelace"
+sleep 0.2
+shot 04-name-and-avatar
+click 640 540
+
+# 3. The login on the local server, then the main menu.
+sleep 5
+shot 05-main-menu
+
+# 4. An offline match of two seats, and a card drawn from the deck.
+click 260 510
+sleep 1.2
+shot 06-player-count
+click 395 330
+sleep 0.4
+click 640 550
+sleep 4
+shot 07-table
+sleep 12
+click 566 332
+sleep 1.5
+shot 08-card-drawn
+
+# 5. Back to the menu and out, by the back key and the quit dialogs.
+xdotool key Escape
+sleep 1
+shot 09-leave-table
+xdotool key Return
+sleep 4
+xdotool key Escape
+sleep 1
+shot 10-quit
+xdotool key Return
+for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+
+# 6. Started again: straight to the main menu with the same name and coins.
+start_game
+sleep 6
+shot 11-started-again
+echo "first-run: screenshots in $out"

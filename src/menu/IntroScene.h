@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/RectTransform.h"
+
+class IntroScreenUIController;
+
+namespace Velmora {
+
+// "IntroScene": on one canvas the menu's screens (splash, login, main menu, settings), its
+// windows (guest name and avatar, player count, bet, room code, shared code), the tutorial's
+// overlay and the dialog overlay, with the controller wired to them.
+IntroScreenUIController* BuildIntroScene();
+void RegisterIntroScene(platform::SceneManager& scenes);
+
+// The parts, each built on the canvas and wired to the controller (IntroScene*.cpp).
+void BuildSplashScreen(platform::RectTransform* canvas, IntroScreenUIController& c);
+void BuildLoginScreen(platform::RectTransform* canvas, IntroScreenUIController& c);
+void BuildMainMenuScreen(platform::RectTransform* canvas, IntroScreenUIController& c);
+void BuildSettingsScreen(platform::RectTransform* canvas, IntroScreenUIController& c);
+void BuildGuestLoginWindow(platform::RectTransform* canvas, IntroScreenUIController& c);
+void BuildCountSelectorWindow(platform::RectTransform* canvas, IntroScreenUIController& c);
+void BuildBetWindow(platform::RectTransform* canvas, IntroScreenUIController& c);
+void BuildRoomCodeWindows(platform::RectTransform* canvas, IntroScreenUIController& c);
+void BuildTutorialOverlay(platform::RectTransform* canvas, IntroScreenUIController& c);
+
+}  // namespace Velmora
