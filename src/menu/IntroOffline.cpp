@@ -74,17 +74,17 @@ void IntroScreenUIController::CreateOfflineGame() {
   ChangePrivateGamePlayersCountButton();
   ShowWindow(UIWindows::CardsCountSelectorWindow);
   if (useMPTimerPanel) useMPTimerPanel->SetActive(false);
-  if (_selectPlayerCountPanel) _selectPlayerCountPanel->SetAnchoredPosition(_spPlayerCountSelectorPos);
+  if (_selectPlayerCountPanel)
+    _selectPlayerCountPanel->SetAnchoredPosition(_spPlayerCountSelectorPos);
 }
 
 void IntroScreenUIController::ChangePrivateGamePlayersCountButton() {
   const int count = _choice.totalPlayers;
   if (!IsSeatCount(count)) return;
   // Each overlay dims a count that is not the chosen one.
-  const std::pair<platform::SceneObject*, int> overlays[] = {
-      {twoPlayerSelectionDisabledState, 2},
-      {threePlayerSelectionDisabledState, 3},
-      {fourPlayerSelectionDisabledState, 4}};
+  const std::pair<platform::SceneObject*, int> overlays[] = {{twoPlayerSelectionDisabledState, 2},
+                                                             {threePlayerSelectionDisabledState, 3},
+                                                             {fourPlayerSelectionDisabledState, 4}};
   for (const auto& [overlay, seats] : overlays) {
     if (overlay) overlay->SetActive(seats != count);
   }
@@ -127,7 +127,7 @@ void IntroScreenUIController::CloseSelectCardsWindow() {
     if (!self) return;
     if (self->multiplayerVersionMessageLabel) self->multiplayerVersionMessageLabel->SetActive(true);
     if (self->_choice.playMode != PlayModes::Offline) {
-      self->ShowWindow(UIWindows::SelectBetAmountWindow);
+      self->ShowWindowAfterClose(UIWindows::SelectBetAmountWindow);
     }
   });
   HideTutorialScreen();
@@ -141,7 +141,8 @@ void IntroScreenUIController::CloseSelectCardsWindow() {
 
 void IntroScreenUIController::ToggleUseGameTimer() {
   _choice.useMultiplayerTimer = !_choice.useMultiplayerTimer;
-  if (useMPTimerLabel) useMPTimerLabel->text = Text(_choice.useMultiplayerTimer ? LKeys::ON : LKeys::OFF);
+  if (useMPTimerLabel)
+    useMPTimerLabel->text = Text(_choice.useMultiplayerTimer ? LKeys::ON : LKeys::OFF);
 }
 
 void IntroScreenUIController::CreateTutorial(bool offer) {

@@ -123,7 +123,8 @@ void IntroScreenUIController::OfferPrivateRoom() {
   _choice.totalPlayers = 2;
   _choice.useMultiplayerTimer = true;
   if (useMPTimerPanel) useMPTimerPanel->SetActive(true);
-  if (_selectPlayerCountPanel) _selectPlayerCountPanel->SetAnchoredPosition(_mpPlayerCountSelectorPos);
+  if (_selectPlayerCountPanel)
+    _selectPlayerCountPanel->SetAnchoredPosition(_mpPlayerCountSelectorPos);
   if (useMPTimerLabel) useMPTimerLabel->text = Text(LKeys::ON);
   ChangePrivateGamePlayersCountButton();
   ShowWindow(UIWindows::CardsCountSelectorWindow);

@@ -96,7 +96,8 @@ void IntroScreenUIController::OnCreatePrivateRoom() {
   const int wait = ++_friendsWait;
   Handle<IntroScreenUIController> self = this;
   InvokeDelayed(kFriendsWaitSeconds, [self, wait] {
-    if (!self || wait != self->_friendsWait || !self->IsActive(UIWindows::SharePrivateRoomCodeWindow))
+    if (!self || wait != self->_friendsWait ||
+        !self->IsActive(UIWindows::SharePrivateRoomCodeWindow))
       return;
     self->LeaveRoomIfIn();
     self->HideWindow(UIWindows::SharePrivateRoomCodeWindow, {});
@@ -177,6 +178,6 @@ void IntroScreenUIController::CloseEnterPrivateRoomCodeWindow() {
   HideWindow(UIWindows::EnterPrivateRoomCodeWindow, [self] {
     if (!self) return;
     if (self->multiplayerVersionMessageLabel) self->multiplayerVersionMessageLabel->SetActive(true);
-    self->ShowWindow(UIWindows::SelectBetAmountWindow);
+    self->ShowWindowAfterClose(UIWindows::SelectBetAmountWindow);
   });
 }

@@ -18,14 +18,14 @@ using namespace MenuWidgets;
 namespace {
 
 // Each language by its own name, in LanguageCode order.
-constexpr std::array<const char*, 6> kLanguageNames = {"English",  "Fran\u00e7ais", "Deutsch",
-                                                       "Espa\u00f1ol", "Italiano",
-                                                       "Portugu\u00eas"};
+constexpr std::array<const char*, 6> kLanguageNames = {
+    "English", "Fran\u00e7ais", "Deutsch", "Espa\u00f1ol", "Italiano", "Portugu\u00eas"};
 
 constexpr Color kBar = Color::Hex(0x0d141a, 0.55f);
 
 // Six language buttons in two rows of three, wired by the controller.
-void LanguageGrid(RectTransform* parent, Vector2 at, IntroScreenUIController::LanguageButtons& out) {
+void LanguageGrid(RectTransform* parent, Vector2 at,
+                  IntroScreenUIController::LanguageButtons& out) {
   for (std::size_t i = 0; i < kLanguageNames.size(); ++i) {
     const Vector2 cell{at.x + (static_cast<float>(i % 3) - 1) * 280,
                        at.y - static_cast<float>(i / 3) * 96};
@@ -42,7 +42,8 @@ void LanguageGrid(RectTransform* parent, Vector2 at, IntroScreenUIController::La
 std::shared_ptr<const platform::ClipAsset> CoinsClip(RectTransform* pill) {
   auto clip = std::make_shared<platform::ClipAsset>();
   (*clip)[IntroScreenUIController::kCoinsUpClip] = {0.5f, [pill](float t) {
-                                                      const float s = 1 + 0.15f * std::sin(t / 0.5f * 3.14159f);
+                                                      const float s =
+                                                          1 + 0.15f * std::sin(t / 0.5f * 3.14159f);
                                                       pill->SetLocalScale({s, s, 1});
                                                     }};
   const Vector2 home = pill->anchoredPosition();
@@ -62,7 +63,8 @@ void BuildSplashScreen(RectTransform* canvas, IntroScreenUIController& c) {
   screen->panelEntryPos = {0, 0};
   auto* rt = screen->GetComponent<RectTransform>();
   BuildTitleArt(rt, {0, 40}, 1);
-  c.splashScreenStatusLabel = Label("Status", rt, {900, 50}, {0, -270}, 30, kPaper.WithAlpha(0.85f));
+  c.splashScreenStatusLabel =
+      Label("Status", rt, {900, 50}, {0, -270}, 30, kPaper.WithAlpha(0.85f));
   c.screens.push_back(screen);
 }
 
@@ -108,7 +110,8 @@ void BuildMainMenuScreen(RectTransform* canvas, IntroScreenUIController& c) {
   Plate(pill, kBar, 36);
   RectTransform* coin = Node("Coin", pill, {52, 52}, {-88, 0});
   Plate(coin, kGold, 26, true)->shape = platform::Image::Shape::Ellipse;
-  Plate(Node("Rim", coin, {34, 34}), Color::Hex(0xd99a2b), 17)->shape = platform::Image::Shape::Ellipse;
+  Plate(Node("Rim", coin, {34, 34}), Color::Hex(0xd99a2b), 17)->shape =
+      platform::Image::Shape::Ellipse;
   c.mainMenuCoinsLabel = Label("Amount", pill, {170, 50}, {26, 0}, 34, kPaper, true);
   c.chipsAnimation = pill->sceneObject()->AddComponent<platform::ClipPlayer>();
   c.chipsAnimation->clip = CoinsClip(pill);
@@ -123,15 +126,18 @@ void BuildMainMenuScreen(RectTransform* canvas, IntroScreenUIController& c) {
     void (IntroScreenUIController::*action)();
     float x;
   } modes[] = {
-      {"PlayOffline", LKeys::PLAYOFFLINE, "PlayOffline", &IntroScreenUIController::PlayOfflineGame, -380},
-      {"PlayOnline", LKeys::PLAYONLINE, "PlayOnline", &IntroScreenUIController::PlayOnlineRandom, 0},
+      {"PlayOffline", LKeys::PLAYOFFLINE, "PlayOffline", &IntroScreenUIController::PlayOfflineGame,
+       -380},
+      {"PlayOnline", LKeys::PLAYONLINE, "PlayOnline", &IntroScreenUIController::PlayOnlineRandom,
+       0},
       {"PlayWithFriends", LKeys::PLAYWITHFRIENDS, "PlayFriends",
        &IntroScreenUIController::PlayOnlinePrivate, 380},
   };
   for (const auto& mode : modes) {
     auto action = mode.action;
-    TextButton(mode.name, rt, {340, 150}, {mode.x, -150}, mode.label, mode.style,
-               [&c, action] { (c.*action)(); }, 36);
+    TextButton(
+        mode.name, rt, {340, 150}, {mode.x, -150}, mode.label, mode.style,
+        [&c, action] { (c.*action)(); }, 36);
   }
 
   // The account's corners, each waiting for its window.

@@ -72,10 +72,10 @@ void BuildGuestLoginWindow(RectTransform* canvas, IntroScreenUIController& c) {
   c.guestAvatarPrefab = AvatarCell;
   c.guestAvatarSelectedColor = kAccent;
   c.guestAvatarDeselectedColor = kInk.WithAlpha(0.12f);
-  c.guestNameInputField = Field("Name", plate, {540, 80}, {0, -40}, LKeys::ENTERTHEGUESTNAME, 34,
-                                static_cast<int>(25));
-  c.bindings += c.guestNameInputField->onSubmit.Subscribe(
-      [&c](const std::string&) { c.SubmitUserName(); });
+  c.guestNameInputField =
+      Field("Name", plate, {540, 80}, {0, -40}, LKeys::ENTERTHEGUESTNAME, 34, static_cast<int>(25));
+  c.bindings +=
+      c.guestNameInputField->onSubmit.Subscribe([&c](const std::string&) { c.SubmitUserName(); });
   TextButton("Submit", plate, {320, 84}, {0, -180}, LKeys::SUBMIT, "Primary",
              [&c] { c.SubmitUserName(); });
   c.windows.push_back(window);
@@ -83,8 +83,9 @@ void BuildGuestLoginWindow(RectTransform* canvas, IntroScreenUIController& c) {
 
 void BuildCountSelectorWindow(RectTransform* canvas, IntroScreenUIController& c) {
   RectTransform* plate = nullptr;
-  UIWindow* window = Window(canvas, UIWindows::CardsCountSelectorWindow, {840, 520},
-                            LKeys::SELECTNUMOFPLAYERS, [&c] { c.CloseSelectCardsWindow(); }, plate);
+  UIWindow* window = Window(
+      canvas, UIWindows::CardsCountSelectorWindow, {840, 520}, LKeys::SELECTNUMOFPLAYERS,
+      [&c] { c.CloseSelectCardsWindow(); }, plate);
   c._spPlayerCountSelectorPos = {0, 30};
   c._mpPlayerCountSelectorPos = {0, 60};
   c._selectPlayerCountPanel = Node("Counts", plate, {740, 140}, c._spPlayerCountSelectorPos);
@@ -100,18 +101,19 @@ void BuildCountSelectorWindow(RectTransform* canvas, IntroScreenUIController& c)
   float x = -245;
   for (const auto& count : counts) {
     const int seats = count.seats;
-    auto* button = TextButton(std::string("Seats") + std::to_string(seats), c._selectPlayerCountPanel,
-                              {220, 120}, {x, 0}, count.label, "Count",
-                              [&c, seats] { c.SelectPrivateRoomPlayersCount(static_cast<float>(seats)); },
-                              30, kInk);
+    auto* button = TextButton(
+        std::string("Seats") + std::to_string(seats), c._selectPlayerCountPanel, {220, 120}, {x, 0},
+        count.label, "Count",
+        [&c, seats] { c.SelectPrivateRoomPlayersCount(static_cast<float>(seats)); }, 30, kInk);
     c.*(count.overlay) = Overlay(button);
     x += 245;
   }
   RectTransform* timer = Node("Timer", plate, {620, 72}, {0, -60});
   LocLabel("TimerLabel", timer, {300, 60}, {-140, 0}, 30, LKeys::USETIMER, kInk, true);
   platform::Text* state = nullptr;
-  Button("TimerSwitch", timer, {200, 72}, {170, 0}, "Choice", [&c] { c.ToggleUseGameTimer(); },
-         &state);
+  Button(
+      "TimerSwitch", timer, {200, 72}, {170, 0}, "Choice", [&c] { c.ToggleUseGameTimer(); },
+      &state);
   state->color = kAccent;
   c.useMPTimerLabel = state;
   c.useMPTimerPanel = timer->sceneObject();
@@ -122,9 +124,9 @@ void BuildCountSelectorWindow(RectTransform* canvas, IntroScreenUIController& c)
 
 void BuildBetWindow(RectTransform* canvas, IntroScreenUIController& c) {
   RectTransform* plate = nullptr;
-  UIWindow* window = Window(canvas, UIWindows::SelectBetAmountWindow, {840, 520},
-                            LKeys::CHOOSEBETAMOUNT,
-                            [&c] { c.HideWindow(UIWindows::SelectBetAmountWindow, {}); }, plate);
+  UIWindow* window = Window(
+      canvas, UIWindows::SelectBetAmountWindow, {840, 520}, LKeys::CHOOSEBETAMOUNT,
+      [&c] { c.HideWindow(UIWindows::SelectBetAmountWindow, {}); }, plate);
   c.multiplayerVersionMessageLabel =
       LocLabel("VersionNote", plate, {760, 40}, {0, -110}, 24, LKeys::MAKESUREYOUAREONSAMEVERSION,
                kInk.WithAlpha(0.7f))
@@ -136,17 +138,19 @@ void BuildBetWindow(RectTransform* canvas, IntroScreenUIController& c) {
 
 void BuildRoomCodeWindows(RectTransform* canvas, IntroScreenUIController& c) {
   RectTransform* plate = nullptr;
-  UIWindow* enter = Window(canvas, UIWindows::EnterPrivateRoomCodeWindow, {700, 440},
-                           LKeys::ENTERROOMCODE, [&c] { c.CloseEnterPrivateRoomCodeWindow(); },
-                           plate);
+  UIWindow* enter = Window(
+      canvas, UIWindows::EnterPrivateRoomCodeWindow, {700, 440}, LKeys::ENTERROOMCODE,
+      [&c] { c.CloseEnterPrivateRoomCodeWindow(); }, plate);
   c.privateRoomCodeInputField = Field("Code", plate, {380, 100}, {0, 20}, LKeys::ROOMCODE, 56, 4);
   c.bindings += c.privateRoomCodeInputField->onSubmit.Subscribe(
       [&c](const std::string&) { c.JoinPrivateRoom(); });
-  TextButton("Join", plate, {320, 84}, {0, -140}, LKeys::JOIN, "Primary", [&c] { c.JoinPrivateRoom(); });
+  TextButton("Join", plate, {320, 84}, {0, -140}, LKeys::JOIN, "Primary",
+             [&c] { c.JoinPrivateRoom(); });
   c.windows.push_back(enter);
 
-  UIWindow* share = Window(canvas, UIWindows::SharePrivateRoomCodeWindow, {760, 480},
-                           LKeys::SHAREROOMCODE, [&c] { c.CloseSharePrivateGameWindow(); }, plate);
+  UIWindow* share = Window(
+      canvas, UIWindows::SharePrivateRoomCodeWindow, {760, 480}, LKeys::SHAREROOMCODE,
+      [&c] { c.CloseSharePrivateGameWindow(); }, plate);
   LocLabel("CodeTitle", plate, {400, 40}, {0, 100}, 26, LKeys::ROOMCODE, kInk.WithAlpha(0.7f));
   RectTransform* code = Node("Code", plate, {340, 110}, {0, 20});
   Plate(code, Color::white(), 20);

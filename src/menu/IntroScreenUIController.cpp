@@ -61,7 +61,8 @@ void IntroScreenUIController::OnDestroy() {
 
 void IntroScreenUIController::SubscribeProfileEvents() {
   _events.Clear();
-  _events += PlayerProfile::onPlayerXPModifiedEvent.Subscribe([this](int xp) { OnPlayerXPModified(xp); });
+  _events +=
+      PlayerProfile::onPlayerXPModifiedEvent.Subscribe([this](int xp) { OnPlayerXPModified(xp); });
   _events += PlayerProfile::onPlayerNameUpdatedEvent.Subscribe(
       [this](const std::string& name) { OnPlayerNameUpdated(name); });
   _events += PlayerProfile::onPlayerFBImageUpdatedEvent.Subscribe(
@@ -227,6 +228,12 @@ void IntroScreenUIController::OnPlayerCoinsUpdated(int previous, int current) {
 void IntroScreenUIController::Alert(LKeys body) {
   DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(body), Game::GetLocTxt(LKeys::OK),
                   {});
+}
+
+void IntroScreenUIController::ShowWindowAfterClose(UIWindows window) {
+  // From a close's callback: the closing window still counts as open, and closing it once more
+  // would lose this show.
+  if (UIWindow* w = GetWindow(window)) w->ShowWindow({});
 }
 
 bool IntroScreenUIController::IsActive(UIWindows window) const {

@@ -15,8 +15,8 @@
 #include "menu/UIProgressBar.h"
 #include "online/IntroScreenRoomPort.h"
 #include "platform/Event.h"
-#include "platform/math/Vector.h"
 #include "platform/Task.h"
+#include "platform/math/Vector.h"
 #include "platform/scene/Handle.h"
 #include "platform/tween/ClipPlayer.h"
 #include "platform/ui/Canvas.h"
@@ -205,6 +205,7 @@ class IntroScreenUIController : public UIController,
   void SetDeselectedAvatars();
   void Alert(LKeys body);
   bool IsActive(UIWindows window) const;
+  void ShowWindowAfterClose(UIWindows window);
   void FadeTutorialStep(int step, float from, float to);
   platform::Task<> TutorialRoutine(platform::CancellationToken token);
   bool CheckOnline();

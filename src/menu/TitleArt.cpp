@@ -52,7 +52,9 @@ RectTransform* BuildTitleArt(RectTransform* parent, Vector2 at, float scale) {
     RectTransform* card = plate->rectTransform();
     card->SetLocalRotation((1.5f - i) * 12);
     RectTransform* face = Shape("Face", card, {0, 0}, {126, 196}, colours[i], 12)->rectTransform();
-    Shape("Gem", face, {0, 0}, {64, 64}, Color(1, 1, 1, 0.9f), 10)->rectTransform()->SetLocalRotation(45);
+    Shape("Gem", face, {0, 0}, {64, 64}, Color(1, 1, 1, 0.9f), 10)
+        ->rectTransform()
+        ->SetLocalRotation(45);
   }
   auto* title = RectTransform::Create("Title", art);
   title->SetSizeDelta({900, 130});

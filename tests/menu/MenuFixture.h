@@ -97,7 +97,9 @@ class MenuFixture {
     account::testing::UseSkin(mode);
     Game::networkReachability = [this] { return internet; };
     Game::isConnentedToGoogle = false;
-    UIController::makeConnectivityCheck = [this] { return std::make_unique<SwitchCheck>(internet); };
+    UIController::makeConnectivityCheck = [this] {
+      return std::make_unique<SwitchCheck>(internet);
+    };
     Localization::Instance().SetLanguage(LanguageCode::en);
     TransitionLock::Release();
     ResetHub();
@@ -148,7 +150,9 @@ class MenuFixture {
   PlayFabManager* MakeAccount(bool serverUp, const std::string& device = "menu-device-01") {
     std::string address = "http://127.0.0.1:9";
     if (serverUp) {
-      backend = std::make_unique<TestBackend>(server::testing::StoreKind::Sqlite);
+      auto config = TestBackend::Config();
+      config.initialBalance = 1000;
+      backend = std::make_unique<TestBackend>(server::testing::StoreKind::Sqlite, config);
       address = backend->address();
     }
     auto* o = platform::SceneObject::Create("PlayFabManager");
@@ -173,6 +177,10 @@ class MenuFixture {
   void Run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += kFrame) Frame();
   }
+  // Long waits in coarse steps: timed calls still fire at their exact times.
+  void Wait(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += 0.5) engine->Step(0.5);
+  }
   // Frames on the virtual clock until pred holds, for at most `wallSeconds` of real time (the
   // server answers on real time).
   template <class Pred>
@@ -183,6 +191,12 @@ class MenuFixture {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return pred();
+  }
+
+  // The network goes (or comes back) at once, for the probe as for the system.
+  void SetInternet(bool on) {
+    internet = on;
+    Game::isConnentedToGoogle = on;
   }
 
   bool Showing(UIScreens s) const {

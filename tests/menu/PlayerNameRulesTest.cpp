@@ -62,9 +62,12 @@ TEST(RoomCodeRules, FourCharactersTakenAsTyped) {
     bool valid;
   };
   const Case cases[] = {
-      {"AB12", true}, {"ab12", true},   {"A B1", true},  {"AB1", false},     {"AB123", false},
-      {"    ", false}, {"\t\t\t\t", false}, {"", false}, {" AB1", true},     {"\u00e9t\u00e9", false},
-      {"\u00e9t\u00e9s", true},   {"\xff\xfe\xfd\xfc", false},
+      {"AB12", true},           {"ab12", true},
+      {"A B1", true},           {"AB1", false},
+      {"AB123", false},         {"    ", false},
+      {"\t\t\t\t", false},      {"", false},
+      {" AB1", true},           {"\u00e9t\u00e9", false},
+      {"\u00e9t\u00e9s", true}, {"\xff\xfe\xfd\xfc", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -50,14 +50,14 @@ const StartCase kCases[] = {
      Server::None, UIScreens::SplashScreen, std::nullopt, LKeys::CHECKCONNECTION, true},
     {"ReturningPlayerLogsInAndGetsTheMenu", GameMode::Online, Returning(), true, Server::Up,
      UIScreens::MainMenuScreen, std::nullopt, LKeys::TITLE, false, true},
-    {"ReturningPlayerWhoseLoginFailsGetsTheMenu", GameMode::Online, Returning(), true,
-     Server::Down, UIScreens::MainMenuScreen, std::nullopt},
-    {"ReturningPlayerWithoutInternetGetsTheMenu", GameMode::Online, Returning(), false,
-     Server::Up, UIScreens::MainMenuScreen, std::nullopt},
-    {"OfflineBuildFirstRunAsksForTheName", GameMode::Offline, FirstRun(false), false,
-     Server::None, std::nullopt, UIWindows::GuestLoginWindow},
-    {"OfflineBuildReturningPlayerGetsTheMenu", GameMode::Offline, Returning(), false,
-     Server::None, UIScreens::MainMenuScreen, std::nullopt},
+    {"ReturningPlayerWhoseLoginFailsGetsTheMenu", GameMode::Online, Returning(), true, Server::Down,
+     UIScreens::MainMenuScreen, std::nullopt},
+    {"ReturningPlayerWithoutInternetGetsTheMenu", GameMode::Online, Returning(), false, Server::Up,
+     UIScreens::MainMenuScreen, std::nullopt},
+    {"OfflineBuildFirstRunAsksForTheName", GameMode::Offline, FirstRun(false), false, Server::None,
+     std::nullopt, UIWindows::GuestLoginWindow},
+    {"OfflineBuildReturningPlayerGetsTheMenu", GameMode::Offline, Returning(), false, Server::None,
+     UIScreens::MainMenuScreen, std::nullopt},
 };
 
 class StartUpTest : public ::testing::TestWithParam<StartCase> {};
@@ -106,7 +106,8 @@ TEST(StartUp, AFailedLoginKeepsWhatTheDeviceHolds) {
   f.Hold(Returning());
   f.MakeAccount(false);
   f.StartMenu();
-  ASSERT_TRUE(f.PumpUntil([&] { return f.Showing(UIScreens::MainMenuScreen) && !Game::tweeningUI; }));
+  ASSERT_TRUE(
+      f.PumpUntil([&] { return f.Showing(UIScreens::MainMenuScreen) && !Game::tweeningUI; }));
   f.Run(1);
   EXPECT_FALSE(f.account->loggedInToCurrentSession());
   EXPECT_EQ(PlayerProfile::totalCoins(), 1234);
@@ -170,7 +171,8 @@ TEST(StartUp, AReturnFromAMatchGoesStraightToTheMenuWithTheBackKeyHeldTillItShow
   f.Hold(Returning());
   f.MakeAccount(true);
   f.StartMenu();
-  ASSERT_TRUE(f.PumpUntil([&] { return f.Showing(UIScreens::MainMenuScreen) && !Game::tweeningUI; }));
+  ASSERT_TRUE(
+      f.PumpUntil([&] { return f.Showing(UIScreens::MainMenuScreen) && !Game::tweeningUI; }));
   ASSERT_TRUE(f.account->loggedInToCurrentSession());
   // The same run comes back from the table.
   auto& menu = f.StartMenu();
