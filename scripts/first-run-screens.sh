@@ -68,9 +68,9 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 
 # 1. The first start: the splash, then the language question.
 start_game
-sleep 1.6
+sleep 2.2
 shot 01-splash
-sleep 3
+sleep 2.6
 shot 02-language
 
 # 2. English, then the guest window: an avatar and a name.
@@ -103,20 +103,28 @@ click 566 332
 sleep 1.5
 shot 08-card-drawn
 
-# 5. Back to the menu and out, by the back key and the quit dialogs.
+# 5. Back to the menu and out: the back key pauses, Quit leaves the table, and the back key on
+# the main menu asks whether to quit the game.
 xdotool key Escape
 sleep 1
-shot 09-leave-table
-xdotool key Return
-sleep 4
+shot 09-paused
+click 640 615
+sleep 1
+click 500 490
+sleep 5
+shot 10-back-at-the-menu
 xdotool key Escape
 sleep 1
-shot 10-quit
-xdotool key Return
-for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+shot 11-quit-question
+click 500 490
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$game_pid" 2>/dev/null; then
+  echo "first-run: the game did not quit" >&2
+  exit 1
+fi
 
 # 6. Started again: straight to the main menu with the same name and coins.
 start_game
 sleep 6
-shot 11-started-again
+shot 12-started-again
 echo "first-run: screenshots in $out"

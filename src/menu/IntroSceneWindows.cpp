@@ -4,6 +4,8 @@
 #include "menu/MenuWidgets.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ScrollRect.h"
+#include "table/GameSceneHud.h"
+#include "table/UIBetSelectionPanel.h"
 #include "ui/UIStyleLibrary.h"
 
 namespace Velmora {
@@ -124,14 +126,16 @@ void BuildCountSelectorWindow(RectTransform* canvas, IntroScreenUIController& c)
 
 void BuildBetWindow(RectTransform* canvas, IntroScreenUIController& c) {
   RectTransform* plate = nullptr;
+  // The stake's panel brings its own title.
   UIWindow* window = Window(
-      canvas, UIWindows::SelectBetAmountWindow, {840, 520}, LKeys::CHOOSEBETAMOUNT,
+      canvas, UIWindows::SelectBetAmountWindow, {700, 580}, std::nullopt,
       [&c] { c.HideWindow(UIWindows::SelectBetAmountWindow, {}); }, plate);
+  BuildBetSelectionPanel(plate)->GetComponent<RectTransform>()->SetAnchoredPosition({0, 70});
   c.multiplayerVersionMessageLabel =
-      LocLabel("VersionNote", plate, {760, 40}, {0, -110}, 24, LKeys::MAKESUREYOUAREONSAMEVERSION,
+      LocLabel("VersionNote", plate, {640, 40}, {0, -140}, 22, LKeys::MAKESUREYOUAREONSAMEVERSION,
                kInk.WithAlpha(0.7f))
           ->sceneObject();
-  TextButton("Play", plate, {320, 84}, {0, -190}, LKeys::PLAY, "Primary",
+  TextButton("Play", plate, {320, 84}, {0, -220}, LKeys::PLAY, "Primary",
              [&c] { c.SelectBetAndContinueToPlayOnline(); });
   c.windows.push_back(window);
 }

@@ -100,16 +100,18 @@ UIScreen* Screen(RectTransform* parent, UIScreens name) {
   return screen;
 }
 
-UIWindow* Window(RectTransform* parent, UIWindows name, Vector2 plateSize, LKeys title,
-                 Action onClose, RectTransform*& plate) {
+UIWindow* Window(RectTransform* parent, UIWindows name, Vector2 plateSize,
+                 std::optional<LKeys> title, Action onClose, RectTransform*& plate) {
   RectTransform* rt = Fill(std::string(enums::Name(name)), parent);
   rt->sceneObject()->AddComponent<platform::CanvasGroup>();
   // The shade keeps taps from reaching the screen under the window.
   Plate(Fill("Shade", rt), kShade, 0);
   plate = Node("Plate", rt, plateSize);
   Plate(plate, kPaper, 28, true);
-  LocLabel("Title", plate, {plateSize.x - 140, 64}, {0, plateSize.y / 2 - 52}, 36, title, kInk,
-           true);
+  if (title) {
+    LocLabel("Title", plate, {plateSize.x - 140, 64}, {0, plateSize.y / 2 - 52}, 36, *title, kInk,
+             true);
+  }
   if (onClose) {
     IconButton("Close", plate, {plateSize.x / 2 - 48, plateSize.y / 2 - 48}, "\u2715",
                std::move(onClose));

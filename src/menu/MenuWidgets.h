@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/GameTypes.h"
@@ -57,9 +58,10 @@ void Pin(platform::RectTransform* rt, platform::Vector2 anchor, platform::Vector
 // A full-canvas screen that slides in from the right and out to the left.
 UIScreen* Screen(platform::RectTransform* parent, UIScreens name);
 
-// A window: a shade over the canvas that catches stray taps, a plate with a title and, when
-// onClose is given, a close button in its corner. The plate is returned in `plate`.
+// A window: a shade over the canvas that catches stray taps, a plate with a title (unless its
+// content brings its own) and, when onClose is given, a close button in its corner. The plate is
+// returned in `plate`.
 UIWindow* Window(platform::RectTransform* parent, UIWindows name, platform::Vector2 plateSize,
-                 LKeys title, Action onClose, platform::RectTransform*& plate);
+                 std::optional<LKeys> title, Action onClose, platform::RectTransform*& plate);
 
 }  // namespace Velmora::MenuWidgets
