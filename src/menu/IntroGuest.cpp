@@ -3,22 +3,19 @@
 #include "core/Game.h"
 #include "core/GameSkins.h"
 #include "core/SoundManager.h"
+#include "menu/IntroContext.h"
 #include "menu/IntroScreenUIController.h"
 #include "menu/PlayerNameRules.h"
 #include "platform/Log.h"
 
 using platform::Handle;
+using namespace Velmora::Intro;
 namespace NameRules = Velmora::PlayerNameRules;
 
 namespace {
 
 const GameData* Skin() {
   return GameSkinData::TryCurrentGameData();
-}
-
-bool OnlineBuild() {
-  const GameData* data = Skin();
-  return !data || data->gameMode() == GameMode::Online;
 }
 
 int AvatarCount() {

@@ -4,6 +4,7 @@
 #include "account/PlayerProfile.h"
 #include "core/Game.h"
 #include "core/GameSkins.h"
+#include "menu/IntroContext.h"
 #include "menu/IntroScreenUIController.h"
 #include "platform/Log.h"
 #include "platform/scene/SceneManager.h"
@@ -11,13 +12,9 @@
 #include "ui/DialogBox.h"
 
 using platform::Handle;
+using namespace Velmora::Intro;
 
 namespace {
-
-bool OnlineBuild() {
-  const GameData* data = GameSkinData::TryCurrentGameData();
-  return !data || data->gameMode() == GameMode::Online;
-}
 
 PlayFabManager* Backend() {
   return PlayFabManager::instance.get();

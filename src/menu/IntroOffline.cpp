@@ -3,6 +3,7 @@
 #include "core/Game.h"
 #include "match/OfflineSave.h"
 #include "match/VelmoraGame.h"
+#include "menu/IntroContext.h"
 #include "menu/IntroScreenUIController.h"
 #include "platform/Log.h"
 #include "platform/scene/SceneManager.h"
@@ -10,14 +11,11 @@
 #include "ui/DialogBox.h"
 
 using platform::Handle;
+using namespace Velmora::Intro;
 
 namespace {
 
 constexpr float kTutorialFadeSeconds = 0.4f;
-
-std::string Text(LKeys key) {
-  return Game::GetLocTxt(key);
-}
 
 bool IsSeatCount(int count) {
   return count >= Velmora::VelmoraGame::kMinSeats && count <= Velmora::VelmoraGame::kMaxSeats;

@@ -3,23 +3,13 @@
 #include "account/PlayerProfile.h"
 #include "core/Game.h"
 #include "match/Port.h"
+#include "menu/IntroContext.h"
 #include "menu/IntroScreenUIController.h"
 #include "menu/MenuRoomPort.h"
 #include "ui/DialogBox.h"
 
 using platform::Handle;
-
-namespace {
-
-std::string Text(LKeys key) {
-  return Game::GetLocTxt(key);
-}
-
-Velmora::MenuRoomPort& Rooms() {
-  return Velmora::Port<Velmora::MenuRoomPort>::Get();
-}
-
-}  // namespace
+using namespace Velmora::Intro;
 
 bool IntroScreenUIController::CheckOnline() {
   return CheckIfConnectedToInternet(true, {}) && CheckIfLoggedInToCurrentSession(true, {});

@@ -3,6 +3,7 @@
 #include "core/Game.h"
 #include "core/GameSkins.h"
 #include "match/Port.h"
+#include "menu/IntroContext.h"
 #include "menu/IntroScreenUIController.h"
 #include "menu/MenuRoomPort.h"
 #include "menu/MenuShare.h"
@@ -11,16 +12,9 @@
 #include "ui/DialogBox.h"
 
 using platform::Handle;
+using namespace Velmora::Intro;
 
 namespace {
-
-std::string Text(LKeys key) {
-  return Game::GetLocTxt(key);
-}
-
-Velmora::MenuRoomPort& Rooms() {
-  return Velmora::Port<Velmora::MenuRoomPort>::Get();
-}
 
 std::string GameTitle() {
   const GameData* data = GameSkinData::TryCurrentGameData();

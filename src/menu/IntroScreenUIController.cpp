@@ -10,6 +10,7 @@
 #include "core/StartUp.h"
 #include "core/Utf8.h"
 #include "match/Port.h"
+#include "menu/IntroContext.h"
 #include "platform/Runtime.h"
 #include "platform/tween/Tween.h"
 #include "ui/DialogBox.h"
@@ -20,13 +21,9 @@
 #endif
 
 using platform::Handle;
+using namespace Velmora::Intro;
 
 namespace {
-
-bool OnlineBuild() {
-  const GameData* data = GameSkinData::TryCurrentGameData();
-  return !data || data->gameMode() == GameMode::Online;
-}
 
 std::string ShortName(const std::string& name) {
   return std::string(utf8::Prefix(name, IntroScreenUIController::MAXNAMELIMIT));

@@ -5,24 +5,6 @@
 namespace menu::testing {
 namespace {
 
-// A returning player at the main menu, without a backend (the menu works offline).
-struct AtMainMenu : MenuFixture {
-  AtMainMenu() {
-    Device d;
-    d.storedProfile = true;
-    d.languageChosen = true;
-    Hold(d);
-    internet = false;
-    StartMenu();
-    Run(4);
-    EXPECT_TRUE(Showing(UIScreens::MainMenuScreen));
-  }
-  void Back() {
-    menu->OnBackKey();
-    Run(1);
-  }
-};
-
 TEST(BackKey, EachWindowOfTheMainMenuClosesByItsOwnCloseAndNothingElseHappens) {
   struct Case {
     UIWindows window;

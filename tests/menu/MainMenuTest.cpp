@@ -5,24 +5,17 @@
 namespace menu::testing {
 namespace {
 
-struct AtMainMenu : MenuFixture {
-  explicit AtMainMenu(const std::string& name = "Bartholomew") {
-    Device d;
-    d.storedProfile = true;
-    d.languageChosen = true;
-    d.name = name;
-    d.coins = 100;
-    d.xp = 60;  // level 1, 10 of 75 on the way to level 2
-    Hold(d);
-    internet = false;
-    StartMenu();
-    Run(4);
-    EXPECT_TRUE(Showing(UIScreens::MainMenuScreen));
-  }
-};
+// Bartholomew, with 100 coins and 60 experience: level 1, 10 of 75 on the way to level 2.
+Device Bartholomew() {
+  Device d = AtMainMenu::Returning();
+  d.name = "Bartholomew";
+  d.coins = 100;
+  d.xp = 60;
+  return d;
+}
 
 TEST(MainMenu, ShowsTheNameShortTheCoinsAndTheLevel) {
-  AtMainMenu f;
+  AtMainMenu f(Bartholomew());
   auto& m = *f.menu;
   EXPECT_EQ(m.mainMenuProfileNameLabel->text, "Bartho");
   EXPECT_EQ(m.mainMenuCoinsLabel->text, "100");
@@ -52,7 +45,7 @@ TEST(MainMenu, TheOfflineBuildHidesTheOnlineCorners) {
 }
 
 TEST(MainMenu, CoinsCountToTheNewBalanceWithOneClipAtATime) {
-  AtMainMenu f;
+  AtMainMenu f(Bartholomew());
   auto& m = *f.menu;
   PlayerPreference::coins(600);  // raises the offline balance's event
   EXPECT_TRUE(m.chipsAnimation->isPlaying());
@@ -71,7 +64,7 @@ TEST(MainMenu, CoinsCountToTheNewBalanceWithOneClipAtATime) {
 }
 
 TEST(MainMenu, TheMenuStillShowsAndTakesInputWhenItsTransitionIsKilled) {
-  AtMainMenu f;
+  AtMainMenu f(Bartholomew());
   auto& m = *f.menu;
   m.ShowScreen(UIScreens::SettingsScreen);
   f.Run(1);
@@ -94,7 +87,7 @@ TEST(MainMenu, TheMenuStillShowsAndTakesInputWhenItsTransitionIsKilled) {
 }
 
 TEST(MainMenu, AShowAskedForDuringATransitionWaitsForIt) {
-  AtMainMenu f;
+  AtMainMenu f(Bartholomew());
   auto& m = *f.menu;
   m.ShowWindow(UIWindows::CardsCountSelectorWindow);
   f.Frame();

@@ -262,4 +262,26 @@ class MenuFixture {
   std::unique_ptr<Engine> engine;
 };
 
+// A returning player at the main menu, without a backend (the menu works offline).
+struct AtMainMenu : MenuFixture {
+  explicit AtMainMenu(Device d = Returning()) {
+    Hold(d);
+    SetInternet(false);
+    StartMenu();
+    Run(4);
+    EXPECT_TRUE(Showing(UIScreens::MainMenuScreen));
+  }
+  static Device Returning() {
+    Device d;
+    d.storedProfile = true;
+    d.languageChosen = true;
+    return d;
+  }
+  IntroScreenUIController& m() { return *menu; }
+  void Back() {
+    menu->OnBackKey();
+    Run(1);
+  }
+};
+
 }  // namespace menu::testing

@@ -6,20 +6,6 @@
 namespace menu::testing {
 namespace {
 
-struct AtMainMenu : MenuFixture {
-  AtMainMenu() {
-    Device d;
-    d.storedProfile = true;
-    d.languageChosen = true;
-    Hold(d);
-    internet = false;
-    StartMenu();
-    Run(4);
-    EXPECT_TRUE(Showing(UIScreens::MainMenuScreen));
-  }
-  IntroScreenUIController& m() { return *menu; }
-};
-
 enum class Save { None, Good, Unreadable, Disabled };
 
 void Prepare(Save save) {
