@@ -13,6 +13,7 @@
 #include "core/StartUp.h"
 #include "match/VelmoraGame.h"
 #include "menu/IntroScene.h"
+#include "online/PhotonManager.h"
 #include "platform/Log.h"
 #include "platform/app/App.h"
 #include "table/GameScene.h"
@@ -35,6 +36,7 @@ void BuildManagers() {
   auto* backend = SceneObject::Create("PlayFabManager");
   backend->AddComponent<PlayFabManager>();
   backend->AddComponent<AchievementsHandler>();
+  SceneObject::Create("PhotonManager")->AddComponent<Velmora::PhotonManager>();
 }
 
 // The boot scene: the managers, then the loader of the menu scene.

@@ -42,7 +42,6 @@ int IntroScreenUIController::BeginWait(LKeys status) {
 bool IntroScreenUIController::EndWait(int wait) {
   if (wait != _wait) return false;
   ++_wait;
-  _createAttempts = 0;
   return true;
 }
 
@@ -60,24 +59,9 @@ void IntroScreenUIController::LeaveRoomIfIn() {
 
 void IntroScreenUIController::CreatePrivateRoom() {
   if (!CheckOnline()) return;
-  const int wait = BeginWait(LKeys::CREATINGPRIVATEGAME);
-  _createAttempts = 1;
-  _createWait = wait;
+  // A code another room holds is drawn again by the room manager, a few times at most.
+  BeginWait(LKeys::CREATINGPRIVATEGAME);
   _choice.Publish();
-  Rooms().CreatePrivateRoom(_choice.totalPlayers);
-}
-
-void IntroScreenUIController::OnCreatePrivateRoomFailed() {
-  // Only a creation this menu still waits for is tried again, and only so often.
-  if (_createWait != _wait || _createAttempts == 0) return;
-  if (_createAttempts >= kMaxCreateAttempts) {
-    platform::Log::Warning("no free private room name after " + std::to_string(_createAttempts) +
-                           " tries");
-    EndWait(_wait);
-    FailWait(LKeys::SOMETHINGWENTWRONG);
-    return;
-  }
-  ++_createAttempts;
   Rooms().CreatePrivateRoom(_choice.totalPlayers);
 }
 

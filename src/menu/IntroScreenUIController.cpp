@@ -35,7 +35,7 @@ void IntroScreenUIController::OnEnable() {
   UIController::OnEnable();
   SubscribeProfileEvents();
   _previousPort = Velmora::Port<IntroScreenPort>::Install(this);
-  _previousRoomPort = Velmora::Port<IntroScreenRoomPort>::Install(this);
+  _previousShell = Velmora::Port<Velmora::OnlineShell>::Install(&_shell);
   _portsInstalled = true;
 }
 
@@ -44,7 +44,7 @@ void IntroScreenUIController::OnDisable() {
   _setupComplete.Reset();
   if (std::exchange(_portsInstalled, false)) {
     Velmora::Port<IntroScreenPort>::Install(_previousPort);
-    Velmora::Port<IntroScreenRoomPort>::Install(_previousRoomPort);
+    Velmora::Port<Velmora::OnlineShell>::Install(_previousShell);
   }
   UIController::OnDisable();
 }

@@ -12,8 +12,8 @@
 #include "core/LKeys.h"
 #include "core/PlayerPreference.h"
 #include "menu/GameChoice.h"
+#include "menu/IntroShell.h"
 #include "menu/UIProgressBar.h"
-#include "online/IntroScreenRoomPort.h"
 #include "platform/Event.h"
 #include "platform/Task.h"
 #include "platform/math/Vector.h"
@@ -31,9 +31,7 @@
 // questions, or no network), the main menu and its labels, the back key, and the launch of every
 // kind of game. Other layers reach it through GameManager.introScreenUIController and the ports
 // it installs. Its definitions are split by concern (IntroLogin.cpp, IntroOffline.cpp, ...).
-class IntroScreenUIController : public UIController,
-                                public IntroScreenPort,
-                                public IntroScreenRoomPort {
+class IntroScreenUIController : public UIController, public IntroScreenPort {
  public:
   // Characters of the player's name in the main menu.
   static constexpr int MAXNAMELIMIT = 6;
@@ -48,8 +46,6 @@ class IntroScreenUIController : public UIController,
   static constexpr double kRoomWaitSeconds = 20;
   // How long a new private room waits for the friends it was shared with.
   static constexpr double kFriendsWaitSeconds = 600;
-  // Tries at a private room name before the creation is reported as failed.
-  static constexpr int kMaxCreateAttempts = 5;
 
   // One language button with the label that shows whether it is the current language.
   struct LanguageButton {
@@ -182,11 +178,12 @@ class IntroScreenUIController : public UIController,
   void SharePrivateRoomCode();
   void CloseSharePrivateGameWindow();
   void WaitInPrivateGame();
-  // IntroScreenRoomPort
-  void OnCreatePrivateRoom() override;
-  void OnCreatePrivateRoomFailed() override;
-  void LoadLevelWithDelay() override;
-  void JoinPrivateGameThroughNotification() override;
+  // The room manager's answers (through IntroShell): the creator is in his new room; a joiner
+  // is in his, or the creator's room is full.
+  void OnCreatePrivateRoom();
+  void LoadLevelWithDelay();
+  // A friend's invitation was accepted while a menu screen shows.
+  void JoinPrivateGameThroughNotification();
 
  protected:
   void InitApp() override;
@@ -224,13 +221,12 @@ class IntroScreenUIController : public UIController,
   platform::SubscriptionList _events;
   platform::Subscription _setupComplete;
   IntroScreenPort* _previousPort = nullptr;
-  IntroScreenRoomPort* _previousRoomPort = nullptr;
+  Velmora::IntroShell _shell{*this};
+  Velmora::OnlineShell* _previousShell = nullptr;
   bool _portsInstalled = false;
   bool _mainMenuShown = false;
   bool _launching = false;
   int _menuShows = 0;  // counts requests, so that a guard checks only the latest one
   int _wait = 0;
-  int _createWait = -1;
-  int _createAttempts = 0;
   int _friendsWait = 0;
 };

@@ -205,17 +205,6 @@ TEST(OnlineLaunch, APrivateRoomIsCreatedWithTheChoiceAndItsCodeShared) {
   EXPECT_EQ(f.loadedScenes.front(), Game::GAMESCENENAME);
 }
 
-TEST(OnlineLaunch, ARoomNameThatKeepsClashingIsTriedAFewTimesThenReported) {
-  LoggedIn f;
-  f.ToNewRoomWait();
-  for (int i = 0; i < 10; ++i) f.m().OnCreatePrivateRoomFailed();
-  f.Run(1);
-  EXPECT_EQ(f.rooms.creates.size(),
-            static_cast<std::size_t>(IntroScreenUIController::kMaxCreateAttempts));
-  EXPECT_FALSE(DialogBox::showingLoadingScreen());
-  EXPECT_EQ(f.DialogBody(), f.Text(LKeys::SOMETHINGWENTWRONG));
-}
-
 TEST(OnlineLaunch, ARoomThatIsNeverMadeEndsItsWaitAfterTheTimeLimit) {
   LoggedIn f;
   f.ToNewRoomWait();
@@ -223,9 +212,24 @@ TEST(OnlineLaunch, ARoomThatIsNeverMadeEndsItsWaitAfterTheTimeLimit) {
   f.Run(1);
   EXPECT_FALSE(DialogBox::showingLoadingScreen());
   EXPECT_EQ(f.DialogBody(), f.Text(LKeys::NOTCONNECTEDTOPHOTON));
-  // A late answer of the room manager finds nothing waiting.
-  f.m().OnCreatePrivateRoomFailed();
   EXPECT_EQ(f.rooms.creates.size(), 1u);
+}
+
+TEST(OnlineLaunch, TheRoomManagerReachesTheMenuWhileItsSceneRuns) {
+  LoggedIn f;
+  auto& shell = Velmora::Port<Velmora::OnlineShell>::Get();
+  EXPECT_TRUE(shell.HasIntroController());
+  f.ToNewRoomWait();
+  f.rooms.room = true;
+  shell.OnCreatePrivateRoom();
+  f.Run(1);
+  EXPECT_TRUE(f.Showing(UIWindows::SharePrivateRoomCodeWindow));
+  shell.LoadLevelWithDelay();
+  f.Run(1);
+  ASSERT_FALSE(f.loadedScenes.empty());
+  // The menu's scene is gone: the room manager acts alone again.
+  EXPECT_FALSE(Velmora::Port<Velmora::OnlineShell>::Get().HasIntroController());
+  EXPECT_EQ(GameManager::instance->introScreenUIController, nullptr);
 }
 
 TEST(OnlineLaunch, FriendsAreWaitedForAWhileThenTheRoomIsLeft) {
