@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "account/PlayFabManager.h"
 #include "core/Game.h"
 #include "core/GameSkins.h"
 #include "match/Port.h"
@@ -22,6 +23,12 @@ inline std::string Text(LKeys key) {
 
 inline MenuRoomPort& Rooms() {
   return Port<MenuRoomPort>::Get();
+}
+
+// Advances an achievement; nothing without the backend manager's achievements.
+inline void IncrementAchievement(const std::string& id, int count) {
+  PlayFabManager* backend = PlayFabManager::instance.get();
+  if (backend && backend->achievements) backend->achievements->IncrementAchievement(id, count);
 }
 
 }  // namespace Velmora::Intro

@@ -118,5 +118,5 @@ void IntroScreenUIController::OfferPrivateRoom() {
   if (useMPTimerLabel) useMPTimerLabel->text = Text(LKeys::ON);
   ChangePrivateGamePlayersCountButton();
   ShowWindow(UIWindows::CardsCountSelectorWindow);
-  Velmora::Port<AchievementsPort>::Get().IncrementAchievement("playonePrivateGame", 1);
+  IncrementAchievement("playonePrivateGame", 1);
 }

@@ -190,7 +190,7 @@ void IntroScreenUIController::OnPlayerXPModified(int xp) {
     }
     if (didLevelup) {
       for (const char* name : {"completelevel2", "completelevel5", "completelevel10"}) {
-        Velmora::Port<AchievementsPort>::Get().IncrementAchievement(name, 1);
+        IncrementAchievement(name, 1);
       }
     }
   });

@@ -303,3 +303,34 @@ TEST(OnlineLaunch, AnAcceptedInvitationGoesFromTheBetStraightToItsRoom) {
 
 }  // namespace
 }  // namespace menu::testing
+
+namespace menu::testing {
+namespace {
+
+struct RecordingAchievements : AchievementsPort {
+  std::vector<std::string> increments;
+  // The menu's own: the profile advances the experience ones itself.
+  void IncrementAchievement(const std::string& id, int count) override {
+    if (id.rfind("score", 0) == 0) return;
+    for (int i = 0; i < count; ++i) increments.push_back(id);
+  }
+};
+
+TEST(OnlineLaunch, ANewPrivateRoomAndALevelUpAdvanceTheirAchievements) {
+  LoggedIn f;
+  RecordingAchievements achievements;
+  f.account->achievements = &achievements;
+  f.ToPrivateQuestion();
+  f.Answer(true);
+  EXPECT_EQ(achievements.increments, (std::vector<std::string>{"playonePrivateGame"}));
+  // The hub reports no rise from level 0, the level of a run that starts unset.
+  PlayerProfile::UpdatePlayerXP(60, true);
+  achievements.increments.clear();
+  PlayerProfile::UpdatePlayerXP(200, true);  // level 1 to level 3
+  EXPECT_EQ(achievements.increments,
+            (std::vector<std::string>{"completelevel2", "completelevel5", "completelevel10"}));
+  f.account->achievements = nullptr;
+}
+
+}  // namespace
+}  // namespace menu::testing
