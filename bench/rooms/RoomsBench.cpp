@@ -11,8 +11,8 @@ namespace proto = platform::rooms;
 
 class NullConnection : public server::net::WebSocketConnection {
  public:
-  bool Send(std::string payload, bool) override {
-    benchmark::DoNotOptimize(payload.data());
+  bool Send(const server::net::WsFrame& frame) override {
+    benchmark::DoNotOptimize(frame.wire().data());
     return true;
   }
   void Close(server::net::CloseCode, std::string) override {}

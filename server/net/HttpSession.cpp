@@ -108,30 +108,59 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
     Request req = _parser->release();
     auto request = ToHttpRequest(req, _remote);
     if (!request) return Reply(JsonError(400, "bad request target"), req.version(), false);
-    if (websocket::is_upgrade(req)) return Upgrade(std::move(req), std::move(*request));
+    if (websocket::is_upgrade(req)) return Upgrade(req, std::move(*request));
     if (_shared->stopping) return Reply(JsonError(503, "server stopping"), req.version(), false);
-    Reply(_shared->router.Handle(*request), req.version(), req.keep_alive());
+    // Route handlers may block on the store: a worker runs them, the loop writes the answer.
+    OnWorker(
+        [self = this->shared_from_this(), request = std::move(*request)] {
+          return self->_shared->router.Handle(request);
+        },
+        [self = this->shared_from_this(), version = req.version(), keepAlive = req.keep_alive()](
+            HttpResponse response) { self->Reply(response, version, keepAlive); });
   }
 
-  void Upgrade(Request req, HttpRequest request) {
+  // Runs work on a worker, then done with its result back on this connection's loop.
+  template <class Work, class Done>
+  void OnWorker(Work work, Done done) {
+    asio::post(_shared->work, [work = std::move(work), done = std::move(done),
+                               loop = _stream.get_executor()]() mutable {
+      asio::post(loop,
+                 [result = work(), done = std::move(done)]() mutable { done(std::move(result)); });
+    });
+  }
+
+  void Upgrade(const Request& req, HttpRequest request) {
     const WebSocketEndpoint* endpoint = _shared->router.FindWebSocket(request.path);
     if (!endpoint) return Reply(JsonError(404, "not found"), req.version(), false);
-    if (endpoint->check) {
-      std::optional<HttpResponse> refusal;
-      try {
-        refusal = endpoint->check(request);
-      } catch (const std::exception& e) {
-        platform::Log::Error(std::string("ws: upgrade check failed: ") + e.what());
-        refusal = JsonError(500, "internal error");
-      }
-      if (refusal) return Reply(*refusal, req.version(), false);
-    }
+    auto answer = UpgradeAnswer(req);
+    if (!answer) return Reply(JsonError(400, "not a WebSocket upgrade"), req.version(), false);
+    auto checked = std::make_shared<HttpRequest>(std::move(request));
+    OnWorker(
+        [endpoint, checked]() -> std::optional<HttpResponse> {
+          if (!endpoint->check) return std::nullopt;
+          try {
+            return endpoint->check(*checked);
+          } catch (const std::exception& e) {
+            platform::Log::Error(std::string("ws: upgrade check failed: ") + e.what());
+            return JsonError(500, "internal error");
+          }
+        },
+        [self = this->shared_from_this(), endpoint, checked, answer = std::move(*answer),
+         version = req.version()](std::optional<HttpResponse> refusal) mutable {
+          if (refusal) return self->Reply(*refusal, version, false);
+          self->Accept(*endpoint, std::move(*checked), std::move(answer));
+        });
+  }
+
+  void Accept(const WebSocketEndpoint& endpoint, HttpRequest request, std::string answer) {
     if (_id) {
       _shared->Unregister(_id);
       _id = 0;
     }
-    ServeWebSocket(_shared, std::move(_stream), _remote, std::move(req), *endpoint,
-                   std::move(request));
+    const auto rest = _buffer.cdata();
+    std::string pending(static_cast<const char*>(rest.data()), rest.size());
+    ServeWebSocket(_shared, std::move(_stream), _remote, std::move(pending), std::move(answer),
+                   endpoint, std::move(request));
   }
 
   void Reply(const HttpResponse& response, unsigned version, bool keepAlive) {

@@ -10,20 +10,31 @@
 
 #include "platform/Log.h"
 #include "server/net/HttpSession.h"
+#include "server/net/IoThreads.h"
 
 namespace server::net {
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
+namespace {
+unsigned ThreadCount(unsigned asked) {
+  return asked != 0 ? asked : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+}
+}  // namespace
+
 struct Listener::Impl {
   Impl(ListenerConfig c, const Router& router)
       : config(std::move(c)),
-        shared(std::make_shared<detail::Shared>(router, config.limits)),
-        acceptor(io) {}
+        loops(ThreadCount(config.threads), 1),
+        workers(1, ThreadCount(config.threads)),
+        shared(std::make_shared<detail::Shared>(router, config.limits,
+                                                workers.context(0).get_executor())),
+        acceptor(loops.context(0)) {}
 
+  // Each connection lives on one loop, taken in turn.
   void Accept() {
-    acceptor.async_accept(asio::make_strand(io),
+    acceptor.async_accept(loops.context(nextLoop++),
                           [this](boost::system::error_code ec, tcp::socket s) {
                             if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
                             if (!ec) Serve(std::move(s));
@@ -40,11 +51,16 @@ struct Listener::Impl {
       return;
     }
     socket.set_option(tcp::no_delay(true), ignored);
-    if (ssl) {
-      detail::ServeTls(shared, std::move(socket), std::move(remote), *ssl);
-    } else {
-      detail::ServePlain(shared, std::move(socket), std::move(remote));
-    }
+    // The session starts on its own loop, not the acceptor's.
+    auto loop = socket.get_executor();
+    asio::post(loop, [this, s = std::make_shared<tcp::socket>(std::move(socket)),
+                      r = std::move(remote)]() mutable {
+      if (ssl) {
+        detail::ServeTls(shared, std::move(*s), std::move(r), *ssl);
+      } else {
+        detail::ServePlain(shared, std::move(*s), std::move(r));
+      }
+    });
   }
 
   // Each task re-arms its own timer after it ran, so its runs never overlap.
@@ -52,18 +68,15 @@ struct Listener::Impl {
     timer.expires_after(detail::Seconds(task.periodSeconds));
     timer.async_wait([this, &timer, &task](boost::system::error_code ec) {
       if (ec || shared->stopping) return;
-      try {
-        task.run();
-      } catch (const std::exception& e) {
-        platform::Log::Error(std::string("listener: periodic task failed: ") + e.what());
-      }
+      platform::RunLogged("listener: periodic task", task.run);
       Schedule(timer, task);
     });
   }
 
+  // Periodic tasks run on the workers: they may take a while, and hold no loop up.
   void StartTasks() {
     for (const PeriodicTask& task : shared->router.tasks()) {
-      timers.push_back(std::make_unique<asio::steady_timer>(asio::make_strand(io)));
+      timers.push_back(std::make_unique<asio::steady_timer>(asio::make_strand(workers.context(0))));
       Schedule(*timers.back(), task);
     }
   }
@@ -83,14 +96,21 @@ struct Listener::Impl {
     if (ec) throw std::runtime_error("can't load TLS private key " + config.tlsPrivateKeyFile);
   }
 
+  std::vector<std::shared_ptr<detail::Closable>> Open() {
+    std::vector<std::shared_ptr<detail::Closable>> open;
+    std::lock_guard lock(shared->mutex);
+    for (auto& [id, entry] : shared->live)
+      if (auto c = entry.connection.lock()) open.push_back(c);
+    return open;
+  }
+
   ListenerConfig config;
-  asio::io_context io;
+  detail::IoThreads loops, workers;
   std::shared_ptr<detail::Shared> shared;
   tcp::acceptor acceptor;
+  std::size_t nextLoop = 0;
   std::optional<asio::ssl::context> ssl;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
   std::vector<std::unique_ptr<asio::steady_timer>> timers;
-  std::vector<std::thread> threads;
   unsigned short port = 0;
   bool started = false, stopped = false;
 };
@@ -120,12 +140,10 @@ void Listener::Start() {
   }
   m.port = m.acceptor.local_endpoint().port();
   m.started = true;
-  m.work.emplace(m.io.get_executor());
   m.Accept();
   m.StartTasks();
-  unsigned n = m.config.threads;
-  if (n == 0) n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-  for (unsigned i = 0; i < n; ++i) m.threads.emplace_back([&m] { m.io.run(); });
+  m.loops.Start();
+  m.workers.Start();
 }
 
 void Listener::Stop() {
@@ -133,40 +151,26 @@ void Listener::Stop() {
   if (!m.started || m.stopped) return;
   m.stopped = true;
   m.shared->stopping = true;
-  asio::post(m.io, [&m] {
+  asio::post(m.acceptor.get_executor(), [&m] {
     boost::system::error_code ignored;
     m.acceptor.close(ignored);
   });
-  std::vector<std::shared_ptr<detail::Closable>> open;
-  {
-    std::lock_guard lock(m.shared->mutex);
-    for (auto& [id, entry] : m.shared->live)
-      if (auto c = entry.connection.lock()) open.push_back(c);
-  }
-  for (auto& c : open) c->Shutdown();
-  open.clear();
+  for (auto& c : m.Open()) c->Shutdown();
   {
     std::unique_lock lock(m.shared->mutex);
     m.shared->changed.wait_for(lock, std::chrono::seconds(3),
                                [&] { return m.shared->live.empty(); });
   }
-  m.work.reset();
-  m.io.stop();
-  for (auto& t : m.threads) t.join();
-  m.threads.clear();
-  // The posted close may not have run before the workers stopped: a stopped server must refuse
+  m.loops.Stop();
+  m.workers.Stop();
+  // The posted close may not have run before the loops stopped: a stopped server must refuse
   // new connections, not leave them hanging until it is destroyed.
   {
     boost::system::error_code ignored;
     m.acceptor.close(ignored);
   }
-  // Whatever didn't close in time is closed here, with no worker left to race.
-  {
-    std::lock_guard lock(m.shared->mutex);
-    for (auto& [id, entry] : m.shared->live)
-      if (auto c = entry.connection.lock()) open.push_back(c);
-  }
-  for (auto& c : open) c->Abandon();
+  // Whatever didn't close in time is closed here, with no thread left to race.
+  for (auto& c : m.Open()) c->Abandon();
 }
 
 unsigned short Listener::port() const {

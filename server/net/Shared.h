@@ -11,6 +11,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <boost/asio/any_io_executor.hpp>
+
 #include "server/net/Limits.h"
 #include "server/net/Router.h"
 
@@ -26,9 +28,12 @@ class Closable {
 };
 
 struct Shared {
-  Shared(const Router& r, const Limits& l) : router(r), limits(l) {}
+  Shared(const Router& r, const Limits& l, boost::asio::any_io_executor w)
+      : router(r), limits(l), work(std::move(w)) {}
   const Router& router;
   Limits limits;
+  // The worker threads: route handlers and upgrade checks run there, since they may block.
+  boost::asio::any_io_executor work;
   std::atomic<bool> stopping{false};
   std::atomic<std::uint64_t> nextId{1};
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "server/http/HttpTypes.h"
+#include "server/net/WsFrame.h"
 
 namespace server::net {
 
@@ -16,6 +17,7 @@ enum class CloseCode : std::uint16_t {
   Normal = 1000,
   GoingAway = 1001,
   ProtocolError = 1002,
+  InvalidPayload = 1007,  // a text message that isn't UTF-8
   PolicyViolation = 1008,
   TooBig = 1009,
   ServerError = 1011,
@@ -27,16 +29,22 @@ enum class CloseCode : std::uint16_t {
 class WebSocketConnection {
  public:
   virtual ~WebSocketConnection() = default;
-  // Queues a message. A peer that lets its queue grow past the limit is dropped; the
-  // return value is false then (and once the connection is closed).
-  virtual bool Send(std::string payload, bool binary = true) = 0;
+  // Sends a message, from any thread: written at once when nothing waits before it, queued
+  // behind what waits otherwise. A peer that lets its queue grow past the limit is dropped;
+  // the return value is false then (and once the connection is closed). A frame made once may
+  // go to any number of connections.
+  virtual bool Send(const WsFrame& frame) = 0;
+  bool Send(std::string_view payload, bool binary = true) {
+    return Send(binary ? WsFrame::Binary(payload) : WsFrame::Text(payload));
+  }
   virtual void Close(CloseCode code, std::string reason = {}) = 0;
   virtual std::uint64_t id() const = 0;
   virtual const std::string& remoteAddress() const = 0;
 };
 
 // What an endpoint keeps per connection. Calls for one connection never overlap; calls for
-// different connections run in parallel on the worker threads.
+// different connections run in parallel on the event loops. They must not block: a slow call
+// holds up every connection of its loop.
 class WebSocketHandler {
  public:
   virtual ~WebSocketHandler() = default;
@@ -45,6 +53,8 @@ class WebSocketHandler {
   virtual void OnClose() = 0;
 };
 
+// Both functions run on the listener's worker threads, off the event loops: they may block
+// (a ticket looked up in the store).
 struct WebSocketEndpoint {
   // Runs on the upgrade request before it is accepted; a response refuses the upgrade and is
   // sent as plain HTTP (for example 401 without a valid ticket). Optional.

@@ -2,191 +2,328 @@
 
 #include <atomic>
 #include <deque>
+#include <mutex>
 #include <optional>
+#include <vector>
 
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include "platform/Log.h"
 #include "server/net/RateGate.h"
+#include "server/net/WsReader.h"
+#include "server/net/WsTransport.h"
 
 namespace server::net::detail {
 
 namespace {
 
 namespace asio = boost::asio;
-namespace websocket = beast::websocket;
 
+// What one async write takes from the queue at most.
+constexpr std::size_t kGather = 64;
+
+// Everything of a connection runs on its event loop, but for Send (any thread, under the write
+// lock) and the registry's Shutdown (posted to the loop).
 template <class Stream>
 class WsSession : public WebSocketConnection,
                   public Closable,
                   public std::enable_shared_from_this<WsSession<Stream>> {
  public:
-  WsSession(std::shared_ptr<Shared> shared, Stream&& stream, std::string remote)
+  WsSession(std::shared_ptr<Shared> shared, Stream&& stream, std::string remote,
+            std::string pending)
       : _shared(std::move(shared)),
-        _ws(std::move(stream)),
+        _io(std::move(stream)),
         _remote(std::move(remote)),
-        _gate(_shared->limits.messagesPerSecond, _shared->limits.messageBurst) {}
+        _pending(std::move(pending)),
+        _reader(_shared->limits.maxMessageBytes),
+        _gate(_shared->limits.messagesPerSecond, _shared->limits.messageBurst),
+        _idle(_io.executor()),
+        _closeTimer(_io.executor()) {}
 
   ~WsSession() override {
     if (_id) _shared->Unregister(_id);
   }
 
-  void Run(Request req, const WebSocketEndpoint& endpoint, HttpRequest request) {
-    _endpoint = &endpoint;
-    _request = std::move(request);
+  // Answers the upgrade, then opens the endpoint's handler on a worker; reading starts once
+  // the handler is there, so no message arrives before it.
+  void Run(std::string answer, const WebSocketEndpoint& endpoint, HttpRequest request) {
     _id = _shared->Register(this->shared_from_this(), _remote);
-    const Limits& l = _shared->limits;
-    beast::get_lowest_layer(_ws).expires_never();
-    websocket::stream_base::timeout timeout{};
-    timeout.handshake_timeout = Seconds(l.handshakeTimeoutSeconds);
-    timeout.idle_timeout = Seconds(l.idleTimeoutSeconds);
-    timeout.keep_alive_pings = true;
-    _ws.set_option(timeout);
-    _ws.set_option(websocket::stream_base::decorator(
-        [](websocket::response_type& res) { res.set(http::field::server, "velmora-server"); }));
-    _ws.read_message_max(l.maxMessageBytes);
-    _ws.auto_fragment(false);
-    auto self = this->shared_from_this();
-    auto held = std::make_shared<Request>(std::move(req));
-    _ws.async_accept(*held, [self, held](beast::error_code ec) { self->OnAccept(ec); });
+    {
+      std::lock_guard lock(_writeMutex);
+      _queue.push_back({std::make_shared<const std::string>(std::move(answer)), 0});
+      _queuedBytes = _queue.back().bytes->size();
+      _flushing = true;
+    }
+    Flush();
+    asio::post(_shared->work,
+               [self = this->shared_from_this(), &endpoint,
+                request = std::move(request)]() mutable { self->Open(endpoint, request); });
   }
 
-  bool Send(std::string payload, bool binary) override {
-    if (_closed.load() || _dropped.load()) return false;
-    const std::size_t size = payload.size();
-    if (_queuedBytes.fetch_add(size) + size > _shared->limits.maxQueuedBytes) {
+  bool Send(const WsFrame& frame) override {
+    const std::string_view wire = frame.wire();
+    std::unique_lock lock(_writeMutex);
+    if (_writeClosed) return false;
+    if (_queue.empty() && !_flushing) {
+      const long taken = _io.TrySend(wire.data(), wire.size());
+      if (taken == static_cast<long>(wire.size())) return true;
+      if (taken < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        _writeClosed = true;
+        lock.unlock();
+        Drop();
+        return false;
+      }
+      _queue.push_back({frame.wireShared(), static_cast<std::size_t>(std::max(0L, taken))});
+      _queuedBytes = wire.size() - _queue.back().offset;
+      _flushing = true;
+      lock.unlock();
+      asio::post(_io.executor(), [self = this->shared_from_this()] { self->Flush(); });
+      return true;
+    }
+    if (_queuedBytes + wire.size() > _shared->limits.maxQueuedBytes) {
       // Senders keep calling until the close reaches them: one line per peer, not per message.
-      if (!_dropped.exchange(true))
-        platform::Log::Warning("ws: dropping " + _remote + ": outgoing queue full");
+      _writeClosed = true;
+      lock.unlock();
+      platform::Log::Warning("ws: dropping " + _remote + ": outgoing queue full");
       Drop();
       return false;
     }
-    asio::post(_ws.get_executor(), [self = this->shared_from_this(), p = std::move(payload),
-                                    binary]() mutable { self->Enqueue(std::move(p), binary); });
+    _queue.push_back({frame.wireShared(), 0});
+    _queuedBytes += wire.size();
     return true;
   }
 
   void Close(CloseCode code, std::string reason) override {
-    asio::post(_ws.get_executor(),
-               [self = this->shared_from_this(), code, r = std::move(reason)]() mutable {
-                 self->BeginClose(code, std::move(r));
-               });
+    asio::post(_io.executor(), [self = this->shared_from_this(), code, r = std::move(reason)] {
+      self->BeginClose(code, r);
+    });
   }
 
   std::uint64_t id() const override { return _id; }
   const std::string& remoteAddress() const override { return _remote; }
 
   void Shutdown() override { Close(CloseCode::GoingAway, "server stopping"); }
-  void Abandon() override {
-    beast::error_code ec;
-    SocketOf(beast::get_lowest_layer(_ws)).close(ec);
-    Finish();
-  }
+  // The loops have stopped: nothing else touches the session any more.
+  void Abandon() override { Finish(); }
 
  private:
-  void OnAccept(beast::error_code ec) {
-    _accepted = true;
-    if (ec) return Finish();
-    if (_shared->stopping) return BeginClose(CloseCode::GoingAway, "server stopping");
-    if (_closeAsked) return BeginClose(_closeAsked->first, std::move(_closeAsked->second));
-    try {
-      _handler = _endpoint->open(this->shared_from_this(), _request);
-    } catch (const std::exception& e) {
-      platform::Log::Error(std::string("ws: endpoint failed to open: ") + e.what());
+  struct Out {
+    std::shared_ptr<const std::string> bytes;
+    std::size_t offset;  // what an earlier write already took
+  };
+
+  // On a worker.
+  void Open(const WebSocketEndpoint& endpoint, const HttpRequest& request) {
+    std::shared_ptr<WebSocketHandler> handler;
+    if (!_shared->stopping) {
+      try {
+        handler = endpoint.open(this->shared_from_this(), request);
+      } catch (const std::exception& e) {
+        platform::Log::Error(std::string("ws: endpoint failed to open: ") + e.what());
+      }
     }
+    {
+      std::lock_guard lock(_openMutex);
+      _opened = std::move(handler);
+    }
+    asio::post(_io.executor(), [self = this->shared_from_this()] { self->Opened(); });
+  }
+
+  void Opened() {
+    _opening = false;
+    if (_finished) return;
+    {
+      std::lock_guard lock(_openMutex);
+      _handler = std::move(_opened);
+    }
+    if (_shared->stopping) return BeginClose(CloseCode::GoingAway, "server stopping");
     if (!_handler) return BeginClose(CloseCode::ServerError, "");
+    if (_closeAsked) return BeginClose(_closeAsked->first, _closeAsked->second);
+    Idle();
+    if (!_pending.empty()) {
+      std::string pending = std::move(_pending);
+      _pending.clear();
+      Consume(pending.data(), pending.size());
+    }
     Read();
   }
 
   void Read() {
-    _ws.async_read(_buffer, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-      self->OnRead(ec);
-    });
+    if (_finished || _reading) return;
+    _reading = true;
+    _io.AsyncRead(
+        [self = this->shared_from_this()](beast::error_code ec, char* data, std::size_t n) {
+          self->_reading = false;
+          if (ec || n == 0) return self->Finish();
+          self->_heard = true;
+          self->Received(data, n);
+          if (!self->_stopReading) self->Read();
+        });
   }
 
-  void OnRead(beast::error_code ec) {
-    if (ec) {
-      if (ec == websocket::error::message_too_big) {
-        platform::Log::Warning("ws: " + _remote + " sent an oversized message");
-      }
-      return Finish();
-    }
-    if (!_gate.Take()) {
-      platform::Log::Warning("ws: " + _remote + " exceeded the message rate");
-      _buffer.consume(_buffer.size());
-      return BeginClose(CloseCode::PolicyViolation, "message rate");
-    }
-    if (_handler && !_closing) {
-      const auto data = _buffer.cdata();
-      _handler->OnMessage(std::string_view(static_cast<const char*>(data.data()), data.size()),
-                          _ws.got_binary());
-    }
-    _buffer.consume(_buffer.size());
-    Read();
-  }
-
-  void Enqueue(std::string payload, bool binary) {
-    if (_closed) return;
-    _queue.push_back({std::move(payload), binary});
-    if (!_writing) Write();
-  }
-
-  void Write() {
-    if (_queue.empty() || _closed) {
-      _writing = false;
+  // Frames are read in place; an unfinished one waits in _pending for the rest.
+  void Received(char* data, std::size_t n) {
+    if (_reader.failed()) return;  // only the peer's close or the close timer ends it now
+    if (_pending.empty()) {
+      const std::size_t used = Consume(data, n);
+      if (used < n && !_stopReading) _pending.assign(data + used, n - used);
       return;
     }
-    _writing = true;
-    auto& front = _queue.front();
-    _ws.binary(front.binary);
-    _ws.async_write(asio::buffer(front.payload),
-                    [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                      self->OnWrite(ec);
-                    });
+    _pending.append(data, n);
+    const std::size_t used = Consume(_pending.data(), _pending.size());
+    _pending.erase(0, used);
   }
 
-  void OnWrite(beast::error_code ec) {
-    if (!_queue.empty()) {
-      _queuedBytes -= _queue.front().payload.size();
-      _queue.pop_front();
-    }
-    if (ec) {
-      _writing = false;
-      return Drop();
-    }
-    Write();
+  std::size_t Consume(char* data, std::size_t n) {
+    return _reader.Read(data, n, [this](const WsReader::Item& item) { return OnItem(item); });
   }
 
-  void BeginClose(CloseCode code, std::string reason) {
-    if (_closing || _closed) return;
-    // The handshake answer may still be on its way out: a close frame written beside it would
-    // be a second write on the socket. The accept's end starts the close instead.
-    if (!_accepted) {
-      if (!_closeAsked) _closeAsked.emplace(code, std::move(reason));
+  bool OnItem(const WsReader::Item& item) {
+    using Kind = WsReader::Item::Kind;
+    switch (item.kind) {
+      case Kind::Message:
+        if (_closing) return true;
+        if (!_gate.Take()) {
+          platform::Log::Warning("ws: " + _remote + " exceeded the message rate");
+          BeginClose(CloseCode::PolicyViolation, "message rate");
+          return true;
+        }
+        try {
+          _handler->OnMessage(item.payload, item.binary);
+        } catch (const std::exception& e) {
+          platform::Log::Error(std::string("ws: message handler failed: ") + e.what());
+        }
+        return !_finished;
+      case Kind::Ping:
+        Send(WsFrame(WsFrame::Opcode::Pong, item.payload));
+        return true;
+      case Kind::Pong:
+        return true;
+      case Kind::Close:
+        // The peer's close, or a stream that can't be read on: answer or say why, then end.
+      case Kind::Fail:
+        if (item.kind == Kind::Fail && item.code == CloseCode::TooBig)
+          platform::Log::Warning("ws: " + _remote + " sent an oversized message");
+        if (!_closing) {
+          _closing = true;
+          Send(WsFrame::Close(static_cast<std::uint16_t>(item.code), ""));
+        }
+        _stopReading = true;
+        CloseWhenWritten();
+        return false;
+    }
+    return false;
+  }
+
+  // Sends a close frame and waits a while for the peer's; what the peer sends meanwhile is
+  // read and dropped.
+  void BeginClose(CloseCode code, const std::string& reason) {
+    if (_closing || _finished) return;
+    if (_opening) {
+      if (!_closeAsked) _closeAsked.emplace(code, reason);
       return;
     }
     _closing = true;
-    websocket::close_reason why(static_cast<websocket::close_code>(code), reason);
-    _ws.async_close(why, [self = this->shared_from_this()](beast::error_code) {
-      // The read loop ends with the close; nothing else to do here.
+    Send(WsFrame::Close(static_cast<std::uint16_t>(code), reason));
+    _closeTimer.expires_after(Seconds(_shared->limits.handshakeTimeoutSeconds));
+    _closeTimer.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+      if (!ec) self->Finish();
     });
+    Read();
   }
 
-  // Tears the connection down without a close handshake: for a peer that doesn't read.
+  void CloseWhenWritten() {
+    std::unique_lock lock(_writeMutex);
+    if (_queue.empty() && !_flushing) {
+      lock.unlock();
+      return Finish();
+    }
+    _finishWhenWritten = true;
+  }
+
+  // Tears the connection down without a close handshake: a peer that doesn't read.
   void Drop() {
-    asio::post(_ws.get_executor(), [self = this->shared_from_this()] {
-      beast::error_code ec;
-      SocketOf(beast::get_lowest_layer(self->_ws)).close(ec);
+    asio::post(_io.executor(), [self = this->shared_from_this()] { self->Finish(); });
+  }
+
+  // One write at a time, of what waits, gathered.
+  void Flush() {
+    std::unique_lock lock(_writeMutex);
+    if (_writeClosed) {
+      _flushing = false;
+      return;
+    }
+    if (_queue.empty()) {
+      _flushing = false;
+      const bool finish = _finishWhenWritten;
+      lock.unlock();
+      if (finish) Finish();
+      return;
+    }
+    _gathered.clear();
+    for (std::size_t i = 0; i < _queue.size() && i < kGather; ++i) {
+      const Out& out = _queue[i];
+      _gathered.emplace_back(out.bytes->data() + out.offset, out.bytes->size() - out.offset);
+    }
+    const std::size_t count = _gathered.size();
+    lock.unlock();
+    _io.AsyncWrite(_gathered, [self = this->shared_from_this(), count](
+                                  beast::error_code ec, std::size_t) { self->Written(ec, count); });
+  }
+
+  void Written(beast::error_code ec, std::size_t count) {
+    {
+      std::lock_guard lock(_writeMutex);
+      for (std::size_t i = 0; i < count && !_queue.empty(); ++i) {
+        _queuedBytes -= _queue.front().bytes->size() - _queue.front().offset;
+        _queue.pop_front();
+      }
+      if (ec) _writeClosed = true;
+    }
+    if (ec) return Finish();
+    Flush();
+  }
+
+  // Keep-alive: a ping after half the idle time without a word, the end after the whole.
+  void Idle() {
+    _idle.expires_after(Seconds(_shared->limits.idleTimeoutSeconds / 2));
+    _idle.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+      if (ec || self->_finished) return;
+      if (self->_heard) {
+        self->_heard = false;
+        self->_pinged = false;
+      } else if (self->_pinged) {
+        return self->Finish();
+      } else {
+        self->Send(WsFrame(WsFrame::Opcode::Ping, ""));
+        self->_pinged = true;
+      }
+      self->Idle();
     });
   }
 
   void Finish() {
-    if (_closed.exchange(true)) return;
-    _queue.clear();
-    if (auto h = std::move(_handler)) {
+    if (_finished) return;
+    _finished = true;
+    {
+      std::lock_guard lock(_writeMutex);
+      _writeClosed = true;
+      _queue.clear();
+      _queuedBytes = 0;
+    }
+    _idle.cancel();
+    _closeTimer.cancel();
+    _io.Close(this->shared_from_this());
+    std::shared_ptr<WebSocketHandler> handler = std::move(_handler);
+    if (!handler) {
+      std::lock_guard lock(_openMutex);
+      handler = std::move(_opened);
+    }
+    if (handler) {
       try {
-        h->OnClose();
+        handler->OnClose();
       } catch (const std::exception& e) {
         platform::Log::Error(std::string("ws: close handler failed: ") + e.what());
       }
@@ -197,43 +334,63 @@ class WsSession : public WebSocketConnection,
     }
   }
 
-  struct Outgoing {
-    std::string payload;
-    bool binary;
-  };
-
   std::shared_ptr<Shared> _shared;
-  websocket::stream<Stream> _ws;
+  WsTransport<Stream> _io;
   std::string _remote;
+
+  // The loop's alone.
+  std::string _pending;
+  WsReader _reader;
   RateGate _gate;
-  const WebSocketEndpoint* _endpoint = nullptr;
-  HttpRequest _request;
+  asio::steady_timer _idle, _closeTimer;
   std::shared_ptr<WebSocketHandler> _handler;
-  beast::flat_buffer _buffer;
-  std::deque<Outgoing> _queue;
-  std::atomic<std::size_t> _queuedBytes{0};
-  std::atomic<bool> _closed{false};
-  std::atomic<bool> _dropped{false};
-  bool _closing = false;
-  bool _writing = false;
-  bool _accepted = false;
   std::optional<std::pair<CloseCode, std::string>> _closeAsked;
+  std::vector<asio::const_buffer> _gathered;
+  bool _opening = true, _reading = false, _stopReading = false, _closing = false;
+  bool _finished = false;
+  bool _heard = false, _pinged = false;
   std::uint64_t _id = 0;
+
+  // The handler as a worker made it, until the loop takes it.
+  std::mutex _openMutex;
+  std::shared_ptr<WebSocketHandler> _opened;
+
+  // Any thread's, under the write lock.
+  std::mutex _writeMutex;
+  std::deque<Out> _queue;
+  std::size_t _queuedBytes = 0;
+  bool _flushing = false;  // a write of the queue is under way
+  bool _writeClosed = false;
+  bool _finishWhenWritten = false;
 };
 
 }  // namespace
 
+std::optional<std::string> UpgradeAnswer(const Request& upgrade) {
+  if (!beast::websocket::is_upgrade(upgrade)) return std::nullopt;
+  const auto version = upgrade[http::field::sec_websocket_version];
+  const auto key = upgrade[http::field::sec_websocket_key];
+  if (version != "13" || key.size() != 24) return std::nullopt;
+  return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Accept: " +
+         WebSocketAccept(std::string_view(key.data(), key.size())) +
+         "\r\nServer: velmora-server\r\n\r\n";
+}
+
 template <class Stream>
 void ServeWebSocket(std::shared_ptr<Shared> shared, Stream&& stream, std::string remote,
-                    Request upgrade, const WebSocketEndpoint& endpoint, HttpRequest request) {
-  auto ws =
-      std::make_shared<WsSession<Stream>>(std::move(shared), std::move(stream), std::move(remote));
-  ws->Run(std::move(upgrade), endpoint, std::move(request));
+                    std::string pending, std::string answer, const WebSocketEndpoint& endpoint,
+                    HttpRequest request) {
+  auto ws = std::make_shared<WsSession<Stream>>(std::move(shared), std::move(stream),
+                                                std::move(remote), std::move(pending));
+  ws->Run(std::move(answer), endpoint, std::move(request));
 }
 
 template void ServeWebSocket<PlainStream>(std::shared_ptr<Shared>, PlainStream&&, std::string,
-                                          Request, const WebSocketEndpoint&, HttpRequest);
-template void ServeWebSocket<TlsStream>(std::shared_ptr<Shared>, TlsStream&&, std::string, Request,
-                                        const WebSocketEndpoint&, HttpRequest);
+                                          std::string, std::string, const WebSocketEndpoint&,
+                                          HttpRequest);
+template void ServeWebSocket<TlsStream>(std::shared_ptr<Shared>, TlsStream&&, std::string,
+                                        std::string, std::string, const WebSocketEndpoint&,
+                                        HttpRequest);
 
 }  // namespace server::net::detail

@@ -7,6 +7,12 @@
 namespace server::rooms {
 
 namespace {
+// One frame for every receiver of a message.
+template <class M>
+net::WsFrame FrameOf(const M& message) {
+  return net::WsFrame::Binary(proto::Encode(message));
+}
+
 std::size_t SizeOf(const proto::Properties& p) {
   std::size_t n = 0;
   for (const auto& [k, v] : p) n += k.size() + v.size();
@@ -57,13 +63,13 @@ proto::PlayerInfo Room::InfoOf(const Seat& seat) const {
                            seat.properties};
 }
 
-void Room::SendToOthers(std::int32_t except, const std::string& bytes) {
+void Room::SendToOthers(std::int32_t except, const net::WsFrame& frame) {
   for (const auto& [actor, seat] : _seats)
-    if (seat.peer && actor != except) seat.peer->Send(bytes);
+    if (seat.peer && actor != except) seat.peer->Send(frame);
 }
 
-void Room::SendToAll(const std::string& bytes) {
-  SendToOthers(0, bytes);
+void Room::SendToAll(const net::WsFrame& frame) {
+  SendToOthers(0, frame);
 }
 
 void Room::SendJoined(const Seat& seat, std::uint32_t req, proto::JoinKind kind) {
@@ -93,7 +99,7 @@ void Room::Admit(const std::shared_ptr<Peer>& peer, std::uint32_t req, proto::Jo
   auto& placed = _seats.emplace(actor, std::move(seat)).first->second;
   peer->actor = actor;
   SendJoined(placed, req, kind);
-  SendToOthers(actor, proto::Encode(proto::PlayerEntered{InfoOf(placed)}));
+  SendToOthers(actor, FrameOf(proto::PlayerEntered{InfoOf(placed)}));
 }
 
 void Room::Reclaim(std::int32_t actor, const std::shared_ptr<Peer>& peer, std::uint32_t req,
@@ -108,7 +114,7 @@ void Room::Reclaim(std::int32_t actor, const std::shared_ptr<Peer>& peer, std::u
   peer->actor = actor;
   if (_master == 0) _master = actor;
   SendJoined(seat, req, kind);
-  SendToOthers(actor, proto::Encode(proto::PlayerEntered{InfoOf(seat)}));
+  SendToOthers(actor, FrameOf(proto::PlayerEntered{InfoOf(seat)}));
 }
 
 void Room::Leave(const Peer& peer, bool becomeInactive, Clock::time_point now) {
@@ -123,7 +129,7 @@ void Room::Leave(const Peer& peer, bool becomeInactive, Clock::time_point now) {
                                  ? _config.maxPlayerTtlMs
                                  : std::min(_options.playerTtlMs, _config.maxPlayerTtlMs);
     seat->expires = now + std::chrono::milliseconds(ttl);
-    SendToAll(proto::Encode(proto::PlayerLeft{actor, true}));
+    SendToAll(FrameOf(proto::PlayerLeft{actor, true}));
     if (_master == actor) MasterLeft();
   }
   if (ActiveCount() == 0) _emptySince = now;
@@ -134,7 +140,7 @@ void Room::Remove(std::int32_t actor) {
   if (_options.cleanupCacheOnLeave) {
     std::erase_if(_cache, [actor](const CachedEvent& e) { return e.sender == actor; });
   }
-  SendToAll(proto::Encode(proto::PlayerLeft{actor, false}));
+  SendToAll(FrameOf(proto::PlayerLeft{actor, false}));
   if (_master == actor) MasterLeft();
 }
 
@@ -146,7 +152,7 @@ void Room::MasterLeft() {
       break;
     }
   }
-  if (_master != 0) SendToAll(proto::Encode(proto::MasterChanged{_master}));
+  if (_master != 0) SendToAll(FrameOf(proto::MasterChanged{_master}));
 }
 
 template <class Fn>
@@ -180,7 +186,7 @@ void Room::Relay(const Peer& peer, const proto::RaiseEvent& event) {
   const Seat* seat = ActiveSeatOf(peer);
   if (!seat) return;
   // The sender is the seat's, whatever the client might claim.
-  const std::string bytes = proto::Encode(proto::Event{event.code, seat->actor, event.content});
+  const net::WsFrame frame = FrameOf(proto::Event{event.code, seat->actor, event.content});
   if (event.caching == proto::EventCaching::AddToRoomCache) {
     if (_cache.size() < _config.maxCachedEvents) {
       _cache.push_back({event.code, seat->actor, event.content});
@@ -189,15 +195,15 @@ void Room::Relay(const Peer& peer, const proto::RaiseEvent& event) {
                              " is full; event relayed without caching");
     }
   }
-  ForReceivers(seat->actor, event.receivers, event.targets, [&](const Peer& p) { p.Send(bytes); });
+  ForReceivers(seat->actor, event.receivers, event.targets, [&](const Peer& p) { p.Send(frame); });
 }
 
 void Room::Relay(const Peer& peer, const proto::RemoteCall& call) {
   const Seat* seat = ActiveSeatOf(peer);
   if (!seat) return;
-  const std::string bytes =
-      proto::Encode(proto::RemoteCallReceived{call.method, call.args, seat->actor});
-  ForReceivers(seat->actor, call.receivers, call.targets, [&](const Peer& p) { p.Send(bytes); });
+  const net::WsFrame frame =
+      FrameOf(proto::RemoteCallReceived{call.method, call.args, seat->actor});
+  ForReceivers(seat->actor, call.receivers, call.targets, [&](const Peer& p) { p.Send(frame); });
 }
 
 std::int32_t Room::SetProperties(const Peer& peer, proto::Properties properties) {
@@ -205,7 +211,7 @@ std::int32_t Room::SetProperties(const Peer& peer, proto::Properties properties)
   if (!seat) return proto::ReturnCode::NotAllowed;
   if (SizeOf(properties) > _config.maxPropertiesBytes) return proto::ReturnCode::InvalidRequest;
   seat->properties = std::move(properties);
-  SendToAll(proto::Encode(proto::PropertiesChanged{seat->actor, seat->properties}));
+  SendToAll(FrameOf(proto::PropertiesChanged{seat->actor, seat->properties}));
   return proto::ReturnCode::Ok;
 }
 
@@ -216,7 +222,7 @@ std::int32_t Room::SetMaster(const Peer& peer, std::int32_t actor) {
   if (it == _seats.end() || !it->second.peer) return proto::ReturnCode::InvalidRequest;
   if (actor != _master) {
     _master = actor;
-    SendToAll(proto::Encode(proto::MasterChanged{_master}));
+    SendToAll(FrameOf(proto::MasterChanged{_master}));
   }
   return proto::ReturnCode::Ok;
 }
@@ -227,7 +233,7 @@ std::int32_t Room::SetFlags(const Peer& peer, std::optional<bool> open,
   if (!seat || seat->actor != _master) return proto::ReturnCode::NotAllowed;
   if (open) _options.isOpen = *open;
   if (visible) _options.isVisible = *visible;
-  SendToAll(proto::Encode(proto::RoomFlags{_options.isOpen, _options.isVisible}));
+  SendToAll(FrameOf(proto::RoomFlags{_options.isOpen, _options.isVisible}));
   return proto::ReturnCode::Ok;
 }
 
@@ -235,7 +241,7 @@ void Room::SetNick(const Peer& peer, const std::string& nick) {
   Seat* seat = ActiveSeatOf(peer);
   if (!seat) return;
   seat->nick = nick;
-  SendToOthers(seat->actor, proto::Encode(proto::NickChanged{seat->actor, nick}));
+  SendToOthers(seat->actor, FrameOf(proto::NickChanged{seat->actor, nick}));
 }
 
 bool Room::Expire(Clock::time_point now) {

@@ -16,7 +16,6 @@
 namespace server::rooms {
 
 namespace proto = platform::rooms;
-using Clock = std::chrono::steady_clock;
 
 // One room: its seats, its event cache and its master. Every member but the constructor needs
 // `mutex` held; the service takes it after its own (never the other way round). Everything a
@@ -82,8 +81,8 @@ class Room {
   Seat* ActiveSeatOf(const Peer& peer);
   proto::PlayerInfo InfoOf(const Seat& seat) const;
   void SendJoined(const Seat& seat, std::uint32_t req, proto::JoinKind kind);
-  void SendToOthers(std::int32_t except, const std::string& bytes);
-  void SendToAll(const std::string& bytes);
+  void SendToOthers(std::int32_t except, const net::WsFrame& frame);
+  void SendToAll(const net::WsFrame& frame);
   template <class Fn>
   void ForReceivers(std::int32_t sender, proto::Receivers receivers,
                     const std::vector<std::int32_t>& targets, Fn&& fn);

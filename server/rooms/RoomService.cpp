@@ -110,14 +110,14 @@ void RoomService::Register(net::Router& router, const std::string& path) {
     auto peer = std::make_shared<Peer>(std::move(connection), *user, *version);
     {
       std::lock_guard lock(_peersMutex);
-      _peers[peer.get()] = peer;
+      SliceOf(peer.get())[peer.get()] = peer;
     }
     const auto heartbeatMs = static_cast<std::uint32_t>(_config.heartbeatSeconds * 1000);
     peer->Send(proto::Encode(proto::Welcome{peer->userId, NowMs(), heartbeatMs}));
     return std::make_shared<Handler>(*this, peer);
   };
   router.AddWebSocket(path, std::move(endpoint));
-  router.Every(_config.heartbeatSeconds, [this] { Beat(); });
+  router.Every(_config.heartbeatSeconds / kBeatSlices, [this] { Beat(); });
   // Time-to-live ends are honoured to within this period.
   router.Every(kExpiryPeriodSeconds, [this] { Expire(); });
 }
@@ -128,7 +128,7 @@ void RoomService::OnClose(const std::shared_ptr<Peer>& peer) {
     room->Leave(*peer, true, Clock::now());
   }
   std::lock_guard lock(_peersMutex);
-  _peers.erase(peer.get());
+  SliceOf(peer.get()).erase(peer.get());
 }
 
 void RoomService::Reply(const Peer& peer, std::uint32_t req, std::uint8_t op, std::int32_t code,
@@ -363,17 +363,31 @@ void RoomService::Drop(const std::shared_ptr<Room>& room) {
   _byAge.erase(room->id());
 }
 
+RoomService::Slice& RoomService::SliceOf(const Peer* peer) {
+  return _peers[(reinterpret_cast<std::uintptr_t>(peer) / alignof(Peer)) % kBeatSlices];
+}
+
+// One slice a call. A peer that heard anything from the server within the interval needs no
+// beat: its watchdog only asks that something arrives.
 void RoomService::Beat() {
-  const std::string bytes = proto::Encode(proto::Heartbeat{NowMs()});
-  std::vector<std::shared_ptr<Peer>> peers;
+  const std::size_t slice = _nextBeat++ % kBeatSlices;
+  const auto now = Clock::now();
+  const auto interval = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(_config.heartbeatSeconds));
+  std::vector<std::shared_ptr<Peer>> due;
   {
     std::lock_guard lock(_peersMutex);
-    peers.reserve(_peers.size());
-    for (auto& [raw, weak] : _peers)
-      if (auto p = weak.lock()) peers.push_back(std::move(p));
+    for (auto& [raw, weak] : _peers[slice]) {
+      auto p = weak.lock();
+      if (p && now - p->lastSent.load(std::memory_order_relaxed) >= interval)
+        due.push_back(std::move(p));
+    }
   }
-  for (const auto& p : peers) p->Send(bytes);
-  _joins.Forget(Clock::now());
+  if (!due.empty()) {
+    const auto beat = net::WsFrame::Binary(proto::Encode(proto::Heartbeat{NowMs()}));
+    for (const auto& p : due) p->Send(beat);
+  }
+  if (slice == 0) _joins.Forget(now);
 }
 
 void RoomService::Expire() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,8 +61,14 @@ class RoomService {
   std::map<std::uint64_t, std::shared_ptr<Room>> _byAge;  // random joins fill the oldest first
   std::uint64_t _nextRoomId = 1;
 
+  // Every connected peer, in slices that take turns for the heartbeat, so the beats of one
+  // interval spread over it instead of leaving in one burst.
+  static constexpr std::size_t kBeatSlices = 20;
+  using Slice = std::unordered_map<const Peer*, std::weak_ptr<Peer>>;
+  Slice& SliceOf(const Peer* peer);
   std::mutex _peersMutex;
-  std::unordered_map<const Peer*, std::weak_ptr<Peer>> _peers;
+  std::array<Slice, kBeatSlices> _peers;
+  std::size_t _nextBeat = 0;  // the beat task's alone
 };
 
 }  // namespace server::rooms

@@ -119,6 +119,16 @@ double CpuSeconds(int pid) {
   return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Resident memory of the process in MiB, from /proc; -1 when unreadable.
+double ResidentMiB(int pid) {
+  if (pid <= 0) return -1;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1;
+}
+
 bool WaitUntil(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!done()) {
@@ -205,6 +215,7 @@ int main(int argc, char** argv) {
   for (auto& b : bots) b->Send(args.rate, untilUs, spread(random));
   std::this_thread::sleep_for(std::chrono::duration<double>(args.seconds));
   const double cpuAfter = CpuSeconds(args.serverPid);
+  const double residentMiB = ResidentMiB(args.serverPid);
   std::this_thread::sleep_for(std::chrono::seconds(2));  // what is still on its way
   const int status = stop(run.failed > 0 ? 1 : 0);
 
@@ -229,8 +240,11 @@ int main(int argc, char** argv) {
                         {"p50_ms", Percentile(latencies, 0.5)},
                         {"p99_ms", Percentile(latencies, 0.99)},
                         {"max_ms", latencies.empty() ? 0.0 : latencies.back() / 1000.0}};
-  if (cpuBefore >= 0 && cpuAfter >= 0)
+  if (cpuBefore >= 0 && cpuAfter >= 0) {
     out["server_cpu_percent"] = 100.0 * (cpuAfter - cpuBefore) / args.seconds;
+    if (sent > 0) out["server_cpu_us_per_event"] = 1e6 * (cpuAfter - cpuBefore) / sent;
+  }
+  if (residentMiB >= 0) out["server_rss_mib"] = residentMiB;
   if (args.json) {
     std::cout << out.dump() << "\n";
   } else {
