@@ -11,6 +11,7 @@ as=()
 running() { "${as[@]}" "$bin/pg_ctl" -D "$VELMORA_PG_DIR/data" status >/dev/null 2>&1; }
 fail() {
   echo "FAIL: $*" >&2
+  tail -n 20 "$VELMORA_PG_DIR/server.log" "$VELMORA_PG_DIR/start.log" >&2 2>/dev/null
   running && "${as[@]}" "$bin/pg_ctl" -D "$VELMORA_PG_DIR/data" -m immediate stop >/dev/null
   rm -rf "$VELMORA_PG_DIR"
   exit 1
@@ -22,7 +23,12 @@ for ending in "exit 3" "false" "kill -TERM \$\$" "kill -INT \$\$"; do
 done
 
 # Started beforehand: a run leaves it as it found it.
-bash -c "source '$root/scripts/services/postgres.sh'" >/dev/null 2>&1
+# (A start right after a stop may find the old server still letting go on a busy machine.)
+for try in 1 2 3; do
+  bash -c "source '$root/scripts/services/postgres.sh'" >>"$VELMORA_PG_DIR/start.log" 2>&1
+  running && break
+  sleep 1
+done
 running || fail "the cluster didn't start"
 bash -c "source '$root/scripts/services.sh' >/dev/null; exit 1" >/dev/null 2>&1
 running || fail "a run stopped a cluster it didn't start"
