@@ -3,6 +3,7 @@
 #include "account/PlayFabManager.h"
 #include "account/PlayerProfile.h"
 #include "core/Game.h"
+#include "match/MatchContext.h"
 #include "platform/scene/SceneManager.h"
 #include "ui/DialogBox.h"
 
@@ -55,6 +56,10 @@ void OnlineShell::HideLoadingScreen() {
 }
 void OnlineShell::ShowToast(const std::string& text, float seconds) {
   DialogBox::ShowToastMessage(text, seconds);
+}
+
+void OnlineShell::OnDisconnectedInGameOverScreen() {
+  Ctx::Scene().OnDisconnectedInGameOverScreen();
 }
 
 void OnlineShell::LoadIntroScene() {

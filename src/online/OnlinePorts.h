@@ -50,7 +50,7 @@ class OnlineShell {
   virtual void OnCreatePrivateRoomFailed() {}
   virtual void LoadLevelWithDelay() {}
   // The game scene's controller: the rematch countdown stops on a lost link.
-  virtual void OnDisconnectedInGameOverScreen() {}
+  virtual void OnDisconnectedInGameOverScreen();
   // Scene loads: the menu, and the game scene with its HUD on top (then `loaded`).
   virtual void LoadIntroScene();
   virtual void LoadGameScenes(std::function<void()> loaded);

@@ -59,7 +59,6 @@ class PhotonManager : public platform::Component,
   static constexpr const char* CHATMESSAGE = "ChatMessage";
 
   inline static PhotonManager* instance = nullptr;
-  inline static platform::Event<int> onPhotonPingBroadcastEvent;
   inline static platform::Event<bool> onCreatedPrivateRoomEvent;
   inline static platform::Event<int> onMasterClientSwitchedEvent;
 
@@ -105,7 +104,7 @@ class PhotonManager : public platform::Component,
   void CreatePrivateRoom(std::uint8_t maxPlayers);
   void JoinRoom(const std::string& roomName) override;
   void LeaveRoom() override;
-  void DisconnectFromPhoton(bool unused = false);
+  void DisconnectFromPhoton(bool unused = false) override;
   void InitPhoton();
   void ContinueToMainMenu();
   void RestartPrivateGame() override;
@@ -173,6 +172,7 @@ class PhotonManager : public platform::Component,
   int TotalActivePlayers() const override { return totalActivePlayers(); }
   PUNGameStates GameState() const override { return _punGameState; }
   int LastReceivedEvent() const override { return _lastReceivedEvent; }
+  bool InRoom() const override { return inRoom(); }
   void CachePlayerProfiles(std::vector<std::shared_ptr<PlayerProfileCC>> profiles) override {
     _lastGamePlayerProfiles = std::move(profiles);
   }

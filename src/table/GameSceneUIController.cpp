@@ -1,5 +1,7 @@
 #include "table/GameSceneUIController.h"
 
+#include <algorithm>
+
 #include "core/Game.h"
 #include "core/PlayerPreference.h"
 #include "core/SoundManager.h"
@@ -272,6 +274,12 @@ bool GameSceneUIController::IsGameplayScreenShowing() const {
 
 bool GameSceneUIController::IsPhasePanelShowing() const {
   return Velmora::UIPhaseCompleteTable::showingPanel;
+}
+
+double GameSceneUIController::PhasePanelCountdown() const {
+  // A panel that is not counting has nothing left to wait for but the first turn's moment.
+  const bool counting = _uiPhaseCompleteTable && Velmora::UIPhaseCompleteTable::showingPanel;
+  return counting ? std::max(_uiPhaseCompleteTable->CountDownTime(), 1) : 1.0;
 }
 
 // --- labels

@@ -85,6 +85,7 @@ class GameSceneUIController : public UIController, public Velmora::SceneControll
   void ShowPhaseCompletePanel(bool isPhaseComplete) override;
   void SetPhasePanelShowing(bool showing) override;
   bool IsPhasePanelShowing() const override;
+  double PhasePanelCountdown() const override;
   void ShowGameOverScreen() override;
   void OnAppPause(bool paused) override;
   bool IsGameplayScreenShowing() const override;

@@ -14,6 +14,19 @@ namespace codes = rooms::ReturnCode;
 
 class PhotonRooms : public OnlineFixture {};
 
+TEST_F(PhotonRooms, TheGameSceneReadsTheRoomAndItsPingThroughTheMatchsPort) {
+  RoomPort& port = Port<RoomPort>::Get();
+  ASSERT_EQ(&port, static_cast<RoomPort*>(photon));
+  EXPECT_FALSE(port.InRoom());
+  room->Seat({1, 2}, 1);
+  EXPECT_TRUE(port.InRoom());
+  std::vector<int> pings;
+  auto s = port.onPhotonPingBroadcastEvent.Subscribe([&](int ms) { pings.push_back(ms); });
+  Run(10.5);
+  ASSERT_FALSE(pings.empty());
+  EXPECT_EQ(pings.back(), 12);
+}
+
 TEST_F(PhotonRooms, EveryFailedJoinHidesTheWaitAndEndsInItsDialog) {
   struct Case {
     const char* name;

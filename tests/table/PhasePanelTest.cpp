@@ -38,6 +38,7 @@ TEST_F(PhasePanelTest, CountsTenSecondsThenStartsTheFirstTurnAfterATenth) {
     EXPECT_EQ(label(), CountdownText(left));
     EXPECT_EQ(Ticks().size(), static_cast<std::size_t>(11 - left));
     EXPECT_EQ(panel().CountDownTime(), left);
+    EXPECT_EQ(controller->PhasePanelCountdown(), left) << "what a new master waits for";
     RunFor(1);
   }
   // 10 s after it opened (the last frame ran 1/32 s past it).
