@@ -153,7 +153,7 @@ void BuildRoomCodeWindows(RectTransform* canvas, IntroScreenUIController& c) {
   c.windows.push_back(enter);
 
   UIWindow* share = Window(
-      canvas, UIWindows::SharePrivateRoomCodeWindow, {760, 480}, LKeys::SHAREROOMCODE,
+      canvas, UIWindows::SharePrivateRoomCodeWindow, {900, 480}, LKeys::SHAREROOMCODE,
       [&c] { c.CloseSharePrivateGameWindow(); }, plate);
   LocLabel("CodeTitle", plate, {400, 40}, {0, 100}, 26, LKeys::ROOMCODE, kInk.WithAlpha(0.7f));
   RectTransform* code = Node("Code", plate, {340, 110}, {0, 20});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "account/Currency.h"
+#include "account/GuestAvatars.h"
 #include "account/PlayFabManager.h"
 #include "account/PlayerProfile.h"
 #include "core/Game.h"
@@ -98,6 +99,11 @@ void IntroScreenUIController::InitApp() {
 
 void IntroScreenUIController::ContinueToMainMenu() {
   DialogBox::HideLoadingScreen();
+  if (mainMenuProfileImage) {
+    // The device's own pick until the account answers; an index not in the list shows the first.
+    const platform::Sprite* own = GuestAvatars::Sprite(PlayerPreference::avatarIndex());
+    mainMenuProfileImage->sprite = own ? own : GuestAvatars::Sprite(0);
+  }
   Handle<IntroScreenUIController> self = this;
   PlayerProfile::GetLocalPlayerProfileImage([self](const platform::Sprite* picture) {
     if (self && picture && self->mainMenuProfileImage) self->mainMenuProfileImage->sprite = picture;

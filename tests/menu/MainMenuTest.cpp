@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "account/GuestAvatars.h"
 
 namespace menu::testing {
 namespace {
@@ -28,6 +29,18 @@ TEST(MainMenu, ShowsTheNameShortTheCoinsAndTheLevel) {
   // A name that is markup to the label shows as typed.
   PlayerProfile::onPlayerNameUpdatedEvent.Invoke("<b>Zoe</b>");
   EXPECT_EQ(m.mainMenuProfileNameLabel->text, platform::EscapeRichText("<b>Zoe"));
+}
+
+TEST(MainMenu, AnAvatarIndexFromOutsideTheListShowsTheFirstAvatar) {
+  for (int stored : {5, 8, -3, 1000}) {
+    SCOPED_TRACE(stored);
+    Device d = AtMainMenu::Returning();
+    d.avatar = stored;
+    AtMainMenu f(d);
+    const int shown = stored >= 0 && stored < GuestAvatars::Count() ? stored : 0;
+    EXPECT_EQ(f.menu->mainMenuProfileImage->sprite, GuestAvatars::Sprite(shown));
+    EXPECT_NE(f.menu->mainMenuProfileImage->sprite, nullptr);
+  }
 }
 
 TEST(MainMenu, TheOfflineBuildHidesTheOnlineCorners) {
