@@ -23,10 +23,22 @@ run_suite() {
   ctest --preset "$preset" -j "$jobs" --timeout 300
 }
 
+# On a clean checkout (CI) a finished stage's build tree goes before the next one is built, so the
+# run fits a machine with little free disk. A developer's own trees are kept.
+prune() {
+  if [ "${VELMORA_PRUNE_BUILDS:-0}" = 1 ]; then
+    rm -rf "$@"
+    df -h . | tail -1
+  fi
+}
+
 run_suite ci
+prune build
 echo "== packages (game and server)"
 bash scripts/package.sh
 bash scripts/check-packages.sh
+prune build-release
 run_suite asan
+prune build-asan
 bash scripts/fuzz.sh
 echo "== all tests passed"
