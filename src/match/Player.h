@@ -241,6 +241,8 @@ class Player : public std::enable_shared_from_this<Player> {
   // The human left for good: piles laid out but not confirmed are gone with him.
   void OnPlayerLeft();
   void SetPlayerAsAI();
+  // This device no longer plays the computer seat: its pending steps end here.
+  void StopComputerTurn();
   // This seat is skipped by playerWhoHit's skip card; the device that plays the hitter tells
   // the room.
   void OnHitWithSkipCard(Player& playerWhoHit, const CardPtr& skipCard);

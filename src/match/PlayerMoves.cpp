@@ -16,6 +16,9 @@ namespace {
 constexpr double kHumanEndTurnDelay = 0.2;
 constexpr double kComputerEndTurnDelay = 0.0001;
 constexpr double kMoveSendDelay = 0.001;
+// Online the computer's turn ends just after its move has gone, so that every device has the
+// move before the turn end.
+constexpr double kComputerOnlineEndTurnDelay = 2 * kMoveSendDelay;
 constexpr double kPileCheckDelay = 0.1;
 constexpr double kRecheckDelay = 1.5;
 constexpr double kEmptiedHandDelay = 0.01;
@@ -79,7 +82,9 @@ bool Player::OnPlayerValidDrop(CellType cellType, int cellID, const CardPtr& car
   EndTurnToken();
   const bool online = Ctx::IsOnline();
   const bool myTurn = isMyTurn();
-  const double endDelay = local ? kHumanEndTurnDelay : kComputerEndTurnDelay;
+  const double endDelay = local    ? kHumanEndTurnDelay
+                          : online ? kComputerOnlineEndTurnDelay
+                                   : kComputerEndTurnDelay;
   auto endTurnIfCardsLeft = [this](double delay) {
     if (!hand.empty()) EndTurnWithDelay(delay, EndTurnToken()).Detach();
   };
@@ -294,6 +299,7 @@ void Player::EndCurrentPhase() {
   // One emptied hand ends the hand once, whichever paths ask for it.
   if (match && !match->BeginHandEnd()) return;
   _turn.Reset(SeatTurn::Moment::Cleared);
+  CancelTurnTimer();
   onMyTurnEndEvent.Invoke(true);
   if (Ctx::IsOnline()) {
     Ctx::Room().CompleteCurrentPhaseAndCreateNewPhase(*this);

@@ -47,6 +47,12 @@ void Player::SetPlayerAsAI() {
   _realPlayerChangedAsAI = true;
 }
 
+void Player::StopComputerTurn() {
+  ReleaseSource(turnCancelToken);
+  ReleaseSource(endTurnWithDelayCancelToken);
+  CancelTurnTimer();
+}
+
 void Player::OnHitWithSkipCard(Player& playerWhoHit, const CardPtr& skipCard) {
   HitPlayerWithSkipCard();
   if (!Ctx::IsOnline() || !playerWhoHit.IsDrivenHere()) return;

@@ -100,7 +100,11 @@ void Player::InvokeOnTurnEnd() {
 }
 
 platform::Task<> Player::EndTurnWithDelay(double delay, CancellationToken cancelToken) {
-  if (isMyTurn()) _turn.Reset(SeatTurn::Moment::TurnEnd);
+  if (isMyTurn()) {
+    _turn.Reset(SeatTurn::Moment::TurnEnd);
+    // The timer goes with the turn: run out later, it would play a turn that is not this one.
+    CancelTurnTimer();
+  }
   co_await platform::Delay(delay, cancelToken);
   if (Ctx::IsOnline()) {
     Ctx::Room().RaiseEvent(PunEvents::ON_MY_TURN_END, _id, ReceiverGroup::All);

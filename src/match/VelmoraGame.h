@@ -140,6 +140,8 @@ class VelmoraGame {
   // A seat's human left: the computer takes the seat, and the master repairs the turn.
   void OnPhotonPlayerLeftTheRoom(Player* leftPlayer);
   void ContinueToMainMenu();
+  // A new master takes up the turn of a computer seat that the old master was playing.
+  void RetakeComputerTurn();
   // A rejoined copy takes the master's current seat (-1: none); other values are ignored.
   void SetCurrentPlayerIndex(int index) {
     if (index == -1 || SeatAt(index)) _currentPlayerIndex = index;

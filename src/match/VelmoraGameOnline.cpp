@@ -238,6 +238,22 @@ void VelmoraGame::RepairTurnAfterLeaver(Player& leaver) {
   }
 }
 
+void VelmoraGame::RetakeComputerTurn() {
+  Player* current = currentPlayer();
+  if (_isGameOver || !current || !current->isAI() || !Ctx::IsMaster()) return;
+  if (current->Hand().empty()) {
+    current->CompletedHandMoveToNextPhase();
+  } else if (current->playedCurrentTurn()) {
+    current->ForceEndTurn();
+  } else if (current->playerTurnStarted()) {
+    current->SetTurn();
+  } else {
+    CancelSetNextPlayerTurn();
+    _currentPlayerIndex -= 1;
+    SetNextPlayerTurnWithDelay(kAdvanceAfterRepair);
+  }
+}
+
 void VelmoraGame::ContinueToMainMenu() {
   RoomPort& room = Ctx::Room();
   room.ClearPlayerProfilesCache();

@@ -223,6 +223,7 @@ class PhotonManager : public platform::Component,
   void FailedJoinDialog(std::int32_t code);
   void BackToMenuIfAboveMainMenu();
   void PunGotDisconnectedDialog();
+  void OpenGameScene();
 
   // PhotonPlayers.cpp
   void SwitchMasterClient();
@@ -279,6 +280,7 @@ class PhotonManager : public platform::Component,
   int _resyncTries = 0;
   int _resyncSerial = 0;
   int _rejoinedSeat = -1;
+  bool _wasMasterClient = false;
   platform::Subscription _setupComplete;
 };
 

@@ -100,6 +100,15 @@ void PhotonManager::SwitchMasterClient() {
 
 void PhotonManager::OnMasterClientSwitched(const rooms::RoomPlayer& newMaster) {
   onMasterClientSwitchedEvent.Invoke(newMaster.actorNumber);
+  if (_wasMasterClient && !newMaster.isLocal) {
+    // Whatever this device would still do for a computer seat, the room would not accept.
+    if (VelmoraGame* match = Ctx::Match()) {
+      for (const PlayerPtr& seat : match->players()) {
+        if (seat && seat->isAI()) seat->StopComputerTurn();
+      }
+    }
+  }
+  _wasMasterClient = newMaster.isLocal;
   if (newMaster.isLocal) {
     CancelInvoke("MasterRecovery");
     Invoke("MasterRecovery", kRecoveryDelay);
@@ -154,6 +163,8 @@ void PhotonManager::MasterRecovery() {
       if (!panel && manager) manager->CreateNewPhase(manager->FindPlayerWhoFinishedHand());
       return;
     default:
+      // A computer seat in the middle of its turn was being played by the old master.
+      if (VelmoraGame* match = Ctx::Match()) match->RetakeComputerTurn();
       return;
   }
 }

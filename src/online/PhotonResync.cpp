@@ -60,6 +60,7 @@ void PhotonManager::OnMCReceiveOtherPlayersProfile(const PUNOnJoinGameMessage& e
 
 void PhotonManager::RejoinAfterDisconnection() {
   _retryJoinRoomMaxCount = 3;
+  _wasMasterClient = isMasterClient();
   VelmoraGameManager* manager = Manager();
   VelmoraGame* match = Ctx::Match();
   if (totalActivePlayers() <= 1) {

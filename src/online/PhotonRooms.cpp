@@ -203,6 +203,7 @@ void PhotonManager::OnJoinedRoom() {
   Game::roomName = room->name;
   Game::totalPlayers = room->options.maxPlayers;
   const bool master = isMasterClient();
+  _wasMasterClient = master;
   const PlayModes mode = Game::playMode();
   if (mode == PlayModes::OnlinePrivate && master) onCreatedPrivateRoomEvent.Invoke(true);
   UpdateCustomProperties(PLAYERPROFILECC, Wrapped(Account().ProfileCard()));
@@ -218,7 +219,7 @@ void PhotonManager::OnJoinedRoom() {
     if (master) {
       Shell().OnCreatePrivateRoom();
     } else {
-      Shell().LoadLevelWithDelay();
+      OpenGameScene();
     }
   }
   Game::joiningPrivatePushNotificationGameFromGameScene = false;
@@ -273,6 +274,12 @@ void PhotonManager::BackToMenuIfAboveMainMenu() {
   if (Game::uiScreen() > UIScreens::MainMenuScreen) ContinueToMainMenu();
 }
 
+void PhotonManager::OpenGameScene() {
+  // What the room sends while the scene is built waits for its table.
+  OnGameSceneLoading();
+  Shell().LoadLevelWithDelay([this] { OnGameSceneReady(); });
+}
+
 void PhotonManager::OnLeftRoom() {
   if (Game::uiScreen() == UIScreens::MainMenuScreen) Shell().HideLoadingScreen();
 }
@@ -322,7 +329,7 @@ void PhotonManager::CloseRoomAndStartPrivateGame() {
   _playerProfiles = {OwnJoinRecord()};
   _keepAliveInBackground = kPrivateRoomKeepAlive;
   if (Shell().HasIntroController()) {
-    Shell().LoadLevelWithDelay();
+    OpenGameScene();
     return;
   }
   ShowAlert(LKeys::PUNGOTDISCONNECTED, [this] {

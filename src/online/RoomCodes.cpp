@@ -1,26 +1,19 @@
 #include "online/RoomCodes.h"
 
-#include <openssl/rand.h>
-
 #include <ctime>
-#include <stdexcept>
+
+#include "platform/SecureRandom.h"
 
 namespace Velmora {
 
 namespace {
 constexpr char kSymbols[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr unsigned kSymbolCount = sizeof kSymbols - 1;
-// Bytes at or above this would favour the first symbols; they are drawn again.
-constexpr unsigned kUnbiasedLimit = 256 - 256 % kSymbolCount;
 }  // namespace
 
 std::string RandomSymbols(int n) {
   std::string out;
-  while (static_cast<int>(out.size()) < n) {
-    unsigned char byte = 0;
-    if (RAND_bytes(&byte, 1) != 1) throw std::runtime_error("no random source for a room code");
-    if (byte < kUnbiasedLimit) out += kSymbols[byte % kSymbolCount];
-  }
+  for (int i = 0; i < n; ++i) out += kSymbols[platform::SecureRandomBelow(kSymbolCount)];
   return out;
 }
 

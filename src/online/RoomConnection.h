@@ -57,6 +57,7 @@ class RoomClientConnection : public RoomConnection {
   explicit RoomClientConnection(rooms::RoomClientSettings settings = {}) : _client(settings) {}
 
   rooms::RoomClient& client() { return _client; }
+  const rooms::RoomClient& client() const { return _client; }
 
   void SetCallbacks(rooms::RoomCallbacks* callbacks) override { _client.SetCallbacks(callbacks); }
   bool Connect(const std::string& url, const std::string& ticket,

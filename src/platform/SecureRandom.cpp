@@ -15,4 +15,10 @@ std::string SecureRandomHex(std::size_t digits) {
   return out;
 }
 
+unsigned SecureRandomBelow(unsigned bound) {
+  if (bound <= 1) return 0;
+  std::random_device rd;
+  return std::uniform_int_distribution<unsigned>(0, bound - 1)(rd);
+}
+
 }  // namespace platform

@@ -9,4 +9,7 @@ namespace platform {
 // identities and keys that nobody may guess or replay.
 std::string SecureRandomHex(std::size_t digits);
 
+// A number in [0, bound) from the same source, every value equally likely.
+unsigned SecureRandomBelow(unsigned bound);
+
 }  // namespace platform

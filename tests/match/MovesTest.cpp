@@ -197,7 +197,8 @@ TEST_F(Moves, SkipDropsEndTheTurnAsTheirPlayerDoes) {
   };
   const Case cases[] = {
       {"computer offline", false, true, true, 0.0001},
-      {"computer on the master", true, true, true, 0.0001},
+      // Online the turn end waits for the move, which goes 0.001 s after the drop.
+      {"computer on the master", true, true, true, 0.002},
       {"local, a seat still to pick", false, false, false, 0},
       {"local, the only seat to skip", false, false, true, 0.2},
   };

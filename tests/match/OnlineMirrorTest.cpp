@@ -174,3 +174,22 @@ TEST_F(OnlineMirror, TheMasterRepairsTheTurnAfterALeaver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OnlineMirror, ATurnTimerEndsWithItsTurn) {
+  VelmoraGame& game = StartOnline(2);
+  game.NetworkGameOnSetNextPlayer(0);
+  game.OnNetworkPlayerTurnBegin(0);  // the turn timer starts
+  Player& local = Seat(0);
+  CardList& hand = PlayerAccess::hand(local);
+  hand = {std::make_shared<Card>(CardRank::Skip, false, 0, CardColors::Blue, 104),
+          std::make_shared<Card>(CardRank::Four, false, 0, CardColors::Red, 40)};
+  ASSERT_TRUE(local.OnPlayerValidDrop(CellType::SkipPlayer, 0, hand[0], CardDragSourceType::Hand,
+                                      DropCellSides::None, PlayerType::Opponent, true));
+  Advance(Player::PLAYERTURNTIMER + 5);
+  EXPECT_FALSE(local.didTimeout()) << "the timer of a turn that is over played it again";
+  EXPECT_EQ(local.handCardsCount(), 1);
+}
+
+}  // namespace

@@ -47,7 +47,10 @@ class RecordingShell : public OnlineShell {
   bool HasIntroController() override { return true; }
   void OnCreatePrivateRoom() override { ++codesShown; }
   void OnCreatePrivateRoomFailed() override { ++clashes; }
-  void LoadLevelWithDelay() override { ++levelLoads; }
+  void LoadLevelWithDelay(std::function<void()> loaded) override {
+    ++levelLoads;
+    loaded();
+  }
   void LoadIntroScene() override { ++introLoads; }
   void LoadGameScenes(std::function<void()> loaded) override { pendingLoad = std::move(loaded); }
   void OpenStorePage() override { ++storeOpened; }
