@@ -89,14 +89,14 @@ void Device::StartRandomMatch() {
   _shell.LoadGameScenes(nullptr);
 }
 
-void Device::CreatePrivateRoom() {
+void Device::CreatePrivateRoom(int seats) {
   Scope scope(*this);
   Game::_playMode = PlayModes::OnlinePrivate;
-  Game::totalPlayers = 4;
+  Game::totalPlayers = seats;
   Game::isNewGame = true;
   Game::selectedBetAmount = 100;
   Game::SetUIState(UIScreens::MainMenuScreen);
-  _photon->CreatePrivateRoom(4);
+  _photon->CreatePrivateRoom(static_cast<std::uint8_t>(seats));
 }
 
 void Device::JoinPrivateRoom(const std::string& code) {

@@ -52,7 +52,8 @@ class Device {
 
   // --- what the simulator does with it (each enters the device itself)
   void StartRandomMatch();
-  void CreatePrivateRoom();
+  // A private room of that many seats, which starts when they are taken.
+  void CreatePrivateRoom(int seats);
   void JoinPrivateRoom(const std::string& code);
   void Step(double seconds);
   void Pump();

@@ -132,11 +132,11 @@ class MatchRun {
       // Some waits are the server's, on the wall clock (a lost player's seat is kept 10 s).
       if (_now - lastTurnAt > _o.stuckAfterSeconds && Seconds(lastTurnReal) > kStuckRealSeconds) {
         Problem("stuck: no turn for " + std::to_string(static_cast<int>(_o.stuckAfterSeconds)) +
-                " s of game time after turn " + std::to_string(lastTurns));
+                " s of game time after turn " + std::to_string(lastTurns) + DeviceStates());
         break;
       }
       if (Seconds(start) > _o.realSecondsPerMatch) {
-        Problem("ran out of time after turn " + std::to_string(lastTurns));
+        Problem("ran out of time after turn " + std::to_string(lastTurns) + DeviceStates());
         break;
       }
     }
@@ -155,13 +155,25 @@ class MatchRun {
     _outcome.problems.push_back("match " + std::to_string(_index) + ": " + what);
   }
 
+  std::string DeviceStates() const {
+    std::string out;
+    for (const auto& d : _devices) {
+      if (!d) continue;
+      out += "; player " + std::to_string(d->index()) +
+             (d->inRoom() ? " in room" : " not in a room") +
+             (d->waitingForService() ? ", waiting for the service" : "") +
+             (d->match() ? ", with a match" : "") + (d->report.gameOver ? ", game over" : "");
+    }
+    return out;
+  }
+
   // Random rooms fill one player at a time, so that all meet in the first player's room.
   void StartNext() {
     if (_started == 0) {
       if (_o.mode == RoomMode::Random) {
         _devices[0]->StartRandomMatch();
       } else {
-        _devices[0]->CreatePrivateRoom();
+        _devices[0]->CreatePrivateRoom(static_cast<int>(_devices.size()));
       }
       _started = 1;
       return;
