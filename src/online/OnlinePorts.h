@@ -45,13 +45,11 @@ class OnlineShell {
 
   // The intro scene's controller: shows a new private room's code; hears of a code that
   // clashed (the room manager draws the next one itself); opens the game scene for a joined
-  // room, then `loaded` (the default loads the game scenes at once).
+  // room (the room manager holds the room's events until that scene has loaded).
   virtual bool HasIntroController() { return false; }
   virtual void OnCreatePrivateRoom() {}
   virtual void OnCreatePrivateRoomFailed() {}
-  virtual void LoadLevelWithDelay(std::function<void()> loaded) {
-    LoadGameScenes(std::move(loaded));
-  }
+  virtual void LoadLevelWithDelay() {}
   // The game scene's controller: the rematch countdown stops on a lost link.
   virtual void OnDisconnectedInGameOverScreen();
   // Scene loads: the menu, and the game scene with its HUD on top (then `loaded`).

@@ -8,6 +8,8 @@
 #include "online/OnlinePorts.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 
 namespace Velmora {
@@ -52,6 +54,8 @@ void PhotonManager::Awake() {
   if (!connection) connection = std::make_unique<RoomClientConnection>();
   connection->SetCallbacks(this);
   Port<RoomPort>::Install(this);
+  _sceneLoaded = sceneObject()->manager().sceneLoaded.Subscribe(
+      [this](platform::Scene& scene, platform::LoadSceneMode) { OnSceneLoaded(scene.name()); });
   DefineMethod(CHECKPINGMETHOD, [this] { CheckPing(); });
   DefineMethod(DISCONNECTEDFROMINTERNETWHENPUNCONNECTED,
                [this] { disconnectedFromInternetWhenPUNConnected(); });
@@ -76,6 +80,7 @@ void PhotonManager::Start() {
 
 void PhotonManager::OnDestroy() {
   _setupComplete.Reset();
+  _sceneLoaded.Reset();
   if (connection) connection->SetCallbacks(nullptr);
 }
 

@@ -151,6 +151,7 @@ class PhotonManager : public platform::Component,
   // The game scene is being (re)built: events wait until it is ready, then apply in order.
   void OnGameSceneLoading();
   void OnGameSceneReady();
+  void OnSceneLoaded(const std::string& scene);
   std::size_t heldEventCount() const { return _held.size(); }
 
   // --- the match's room port
@@ -281,6 +282,9 @@ class PhotonManager : public platform::Component,
   int _resyncSerial = 0;
   int _rejoinedSeat = -1;
   bool _wasMasterClient = false;
+  int _holdSerial = 0;
+  bool _resyncReload = false;
+  platform::Subscription _sceneLoaded;
   platform::Subscription _setupComplete;
 };
 

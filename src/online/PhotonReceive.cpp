@@ -17,6 +17,7 @@ constexpr double kMatchOverKeepAlive = 5;
 constexpr double kNextTurnDelay = 1;
 constexpr float kToastSeconds = 2;
 constexpr int kHighestRecordedCode = 199;
+constexpr double kLongestHoldSeconds = 10;
 
 OnlineShell& Shell() {
   return Port<OnlineShell>::Get();
@@ -51,6 +52,22 @@ void PhotonManager::OnEvent(std::uint8_t code, const std::optional<std::string>&
 
 void PhotonManager::OnGameSceneLoading() {
   _sceneLoading = true;
+  // A scene that never comes must not keep the room's events for ever.
+  const int serial = ++_holdSerial;
+  InvokeDelayed(kLongestHoldSeconds, [this, serial] {
+    if (!_sceneLoading || serial != _holdSerial) return;
+    platform::Log::Warning("rooms: the game scene took too long; its events apply now");
+    OnGameSceneReady();
+  });
+}
+
+void PhotonManager::OnSceneLoaded(const std::string& scene) {
+  // Applied on the next frame, once the scene's components have started; a rejoin's reload
+  // releases them itself, after the master's match is in.
+  if (scene != Game::GAMESCENENAME || !_sceneLoading || _resyncReload) return;
+  InvokeDelayed(0, [this] {
+    if (_sceneLoading && !_resyncReload) OnGameSceneReady();
+  });
 }
 
 void PhotonManager::OnGameSceneReady() {

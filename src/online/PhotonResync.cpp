@@ -117,7 +117,9 @@ void PhotonManager::LoadTheLatestGameState(GamePtr game) {
   ++_resyncSerial;  // the match came: the wait is over, the current seat still to come
   StartResyncWait();
   OnGameSceneLoading();
+  _resyncReload = true;
   Shell().LoadGameScenes([this, game] {
+    _resyncReload = false;
     if (VelmoraGameManager* manager = Manager()) {
       manager->DestroyGameInstance();
       manager->LoadNetworkGame(game);

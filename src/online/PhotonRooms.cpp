@@ -277,7 +277,7 @@ void PhotonManager::BackToMenuIfAboveMainMenu() {
 void PhotonManager::OpenGameScene() {
   // What the room sends while the scene is built waits for its table.
   OnGameSceneLoading();
-  Shell().LoadLevelWithDelay([this] { OnGameSceneReady(); });
+  Shell().LoadLevelWithDelay();
 }
 
 void PhotonManager::OnLeftRoom() {
@@ -295,6 +295,7 @@ void PhotonManager::ContinueToMainMenu() {
   _held.clear();
   _awaitingResync = false;
   _sceneLoading = false;
+  _resyncReload = false;
   LeaveRoom();
   _playerProfiles.clear();
   if (Game::uiScreen() > UIScreens::SettingsScreen) Shell().LoadIntroScene();

@@ -47,10 +47,7 @@ class RecordingShell : public OnlineShell {
   bool HasIntroController() override { return true; }
   void OnCreatePrivateRoom() override { ++codesShown; }
   void OnCreatePrivateRoomFailed() override { ++clashes; }
-  void LoadLevelWithDelay(std::function<void()> loaded) override {
-    ++levelLoads;
-    loaded();
-  }
+  void LoadLevelWithDelay() override { ++levelLoads; }
   void LoadIntroScene() override { ++introLoads; }
   void LoadGameScenes(std::function<void()> loaded) override { pendingLoad = std::move(loaded); }
   void OpenStorePage() override { ++storeOpened; }

@@ -95,10 +95,22 @@ TEST_F(PhotonEvents, EventsWaitForTheTableAndApplyInOrder) {
   EXPECT_EQ(photon->heldEventCount(), 3u);
   EXPECT_EQ(game.currentPlayerIndex(), 0);
   EXPECT_FALSE(game.players()[0]->playerTurnStarted());
-  photon->OnGameSceneReady();
+  // They apply once the game scene has loaded and started.
+  engine.scenes->RegisterScene(Game::GAMESCENENAME, [](platform::Scene&) {});
+  engine.scenes->LoadSceneAsync(Game::GAMESCENENAME, platform::LoadSceneMode::Additive);
+  Run(0.2);
   EXPECT_EQ(photon->heldEventCount(), 0u);
   EXPECT_EQ(game.currentPlayerIndex(), 0);
   EXPECT_TRUE(game.players()[0]->playerTurnStarted()) << "the turn begin came after both turns";
+
+  // A scene that never comes holds nothing for ever.
+  photon->OnGameSceneLoading();
+  Deliver(PunEvents::SET_TURN, EncodeInt(1), 1);
+  Run(9.5);
+  EXPECT_EQ(photon->heldEventCount(), 1u);
+  Run(1);
+  EXPECT_EQ(photon->heldEventCount(), 0u);
+  EXPECT_EQ(game.currentPlayerIndex(), 1);
 }
 
 TEST_F(PhotonEvents, ARejoinedDeviceAsksTheMasterAndTakesItsMatch) {

@@ -4,6 +4,7 @@
 #include "HumanSeat.h"
 #include "core/Game.h"
 #include "match/VelmoraGameManager.h"
+#include "online/PhotonManager.h"
 #include "platform/Runtime.h"
 
 namespace onlinesim {
@@ -28,6 +29,12 @@ void SimShell::ShowMessage(const std::string&, const std::string& body, const st
 
 void SimShell::OnCreatePrivateRoom() {
   if (const auto* room = _device.room()) _device.report.privateCode = room->name;
+}
+
+void SimShell::LoadLevelWithDelay() {
+  LoadGameScenes([] {
+    if (PhotonManager* photon = PhotonManager::instance) photon->OnGameSceneReady();
+  });
 }
 
 void SimShell::LoadIntroScene() {

@@ -100,9 +100,7 @@ class SimShell : public Velmora::OnlineShell {
   void ShowToast(const std::string&, float) override {}
   bool HasIntroController() override { return true; }
   void OnCreatePrivateRoom() override;
-  void LoadLevelWithDelay(std::function<void()> loaded) override {
-    LoadGameScenes(std::move(loaded));
-  }
+  void LoadLevelWithDelay() override;
   void LoadIntroScene() override;
   void LoadGameScenes(std::function<void()> loaded) override;
 
