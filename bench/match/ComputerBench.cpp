@@ -53,26 +53,32 @@ void BM_PhaseSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_PhaseSearch)->Arg(0)->Arg(1)->Arg(3)->Arg(7);
 
-// Plays the computer seats of a match and counts the turns begun.
+// Plays the seats of a match by one policy and counts the turns begun.
 class CountingTurns : public ComputerTurnPort {
  public:
+  explicit CountingTurns(sim::Policy policy) : _policy(policy) {}
   int started = 0;
   platform::Task<> PlayTurn(Player& player, float delay,
                             platform::CancellationToken token) override {
     ++started;
-    return player.PlayAITurn(delay, token);
+    return sim::PlayTurn(_policy, player, delay, token);
   }
+
+ private:
+  sim::Policy _policy;
 };
 
-// One whole computer turn, from its start to the start of the next one, somewhere in the first
-// forty turns of a four-seat match.
+// One whole turn, from its start to the start of the next one, somewhere in the first forty
+// turns of a four-seat match: the computer player (argument 0) or the random baseline (1).
 void BM_ComputerTurn(benchmark::State& state) {
+  const sim::Policy policy = state.range(0) == 0 ? sim::Policy::Ai : sim::Policy::Random;
+  state.SetLabel(sim::PolicyName(policy));
   int target = 1;
   for (auto _ : state) {
     state.PauseTiming();
     {
       platform::ScopedRuntime rt(static_cast<std::uint64_t>(target));
-      CountingTurns turns;
+      CountingTurns turns(policy);
       ScopedPort<ComputerTurnPort> port(turns);
       Game::totalPlayers = 4;
       Game::computerPlaysLocalSeat = true;
@@ -91,7 +97,7 @@ void BM_ComputerTurn(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ComputerTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputerTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole match of four seats, every pause awaited on the virtual clock: the computer player
 // (argument 0), or the random baseline that only picks legal moves (argument 1), whose turn is

@@ -69,12 +69,13 @@ CardList GroupedByColorSmallestFirst(const CardList& cards) {
   return out;
 }
 
-// A random card of the smallest meld; null when there is none.
-CardPtr RandomCardOfSmallest(std::vector<Meld> melds) {
-  if (melds.empty()) return nullptr;
-  std::stable_sort(melds.begin(), melds.end(),
-                   [](const Meld& a, const Meld& b) { return a.totalCards() > b.totalCards(); });
-  return melds.back().randomCard();
+// A random card of the smallest meld (the last found of that size); null when there is none.
+CardPtr RandomCardOfSmallest(const std::vector<Meld>& melds) {
+  const Meld* smallest = nullptr;
+  for (const Meld& m : melds) {
+    if (!smallest || m.totalCards() <= smallest->totalCards()) smallest = &m;
+  }
+  return smallest ? smallest->randomCard() : nullptr;
 }
 
 }  // namespace
@@ -141,7 +142,7 @@ CardPtr Player::GetACardNotUsedInRun() {
     }
     return nullptr;
   }
-  return RandomCardOfSmallest(std::move(runs));
+  return RandomCardOfSmallest(runs);
 }
 
 CardPtr Player::GetLeastUseFulCardToDiscard() {
