@@ -149,6 +149,10 @@ class Player : public std::enable_shared_from_this<Player> {
   // Whether MoveCardToBuildPile would place the card; changes nothing.
   bool CanMoveCardToBuildPile(int buildPileIndex, const CardPtr& card,
                               DropCellSides dropCellSide) const;
+  // Whether a hit by `hitter` may land on this seat's pile: both have laid down their phase and
+  // the pile takes the card there. Changes nothing.
+  bool CanTakeHit(int buildPileIndex, const CardPtr& card, DropCellSides dropCellSide,
+                  const Player* hitter) const;
   bool UpdateRankForWildCard(CardList& cards, const CardPtr& droppedCard,
                              DropCellSides dropCellSide, GamePhases gamePhase, int zoneID);
   bool UpdateWildCardsRankForTypeSet(CardList& cards, const CardPtr& droppedCard,

@@ -197,6 +197,12 @@ bool Player::CanMoveCardToBuildPile(int buildPileIndex, const CardPtr& card,
   return PlanWildRule(pile, card, side, _currentGamePhase, buildPileIndex).has_value();
 }
 
+bool Player::CanTakeHit(int buildPileIndex, const CardPtr& card, DropCellSides side,
+                        const Player* hitter) const {
+  return _didCompleteCurrentPhase && (!hitter || hitter->_didCompleteCurrentPhase) &&
+         CanMoveCardToBuildPile(buildPileIndex, card, side);
+}
+
 bool Player::MoveCardToBuildPile(CardList& buildPile, const CardPtr& card, int buildPileIndex,
                                  DropCellSides dropCellSide, GamePhases gamePhase) {
   CardList* target = Pile(buildPileIndex);

@@ -236,7 +236,7 @@ bool Player::OnOppPlayerHitMe(const CardPtr& card, int buildPileIndex, DropCellS
   const bool lateHit =
       card && playerWhoHit && playerWhoHit->IsDrivenHere() &&
       (!playerWhoHit->MayMove() || IndexOfUniqueID(playerWhoHit->hand, card->uniqueID()) >= 0);
-  if (!card || !pile || lateHit || !CanMoveCardToBuildPile(buildPileIndex, card, side)) {
+  if (!card || !pile || lateHit || !CanTakeHit(buildPileIndex, card, side, playerWhoHit)) {
     platform::Log::Warning(Format("Hit refused on seat {0} pile {1}", _id, buildPileIndex));
     if (card && playerWhoHit && IndexOfUniqueID(playerWhoHit->hand, card->uniqueID()) < 0) {
       playerWhoHit->hand.push_back(card);

@@ -102,7 +102,7 @@ bool UIPhasesDropZone::OnValidDrop(CellType cellType, int dropCellID, UICard* ui
   Player* ownerPlayer = owner ? owner->player() : nullptr;
   const bool hit = cellType == CellType::BuildPile && playerDroppedOn == PlayerType::Opponent;
   // A hit the other seat's pile would refuse is refused before anything moves.
-  if (hit && (!ownerPlayer || !ownerPlayer->CanMoveCardToBuildPile(dropCellID, card, dropCellSide)))
+  if (hit && (!ownerPlayer || !ownerPlayer->CanTakeHit(dropCellID, card, dropCellSide, local)))
     return false;
   if (!local->OnPlayerValidDrop(cellType, dropCellID, card, cardDragSourceType, dropCellSide,
                                 playerDroppedOn, endTurnWithSkipCardDrop))

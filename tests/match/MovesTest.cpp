@@ -238,11 +238,21 @@ TEST_F(Moves, SkipDropsEndTheTurnAsTheirPlayerDoes) {
 TEST_F(Moves, AHitLandsOnTheOtherSeatsPileOrComesBack) {
   Player& local = OnlineLocalTurn({R::Six, R::Wild, R::Two});
   Player& other = *manager.gameInstance()->players()[1];
-  PlayerAccess::SetCompleted(other, true);
   PlayerAccess::pile(other, 0) = {MakeCard(R::Six, CardColors::Blue, 400),
                                   MakeCard(R::Six, CardColors::Blue, 401),
                                   MakeCard(R::Six, CardColors::Blue, 402)};
   CardPtr six = At(local, 0);
+  // Only a seat that has laid down its phase hits, and only a pile laid down takes a hit.
+  for (auto [hitterLaid, targetLaid] : {std::pair{false, true}, {true, false}}) {
+    PlayerAccess::SetCompleted(local, hitterLaid);
+    PlayerAccess::SetCompleted(other, targetLaid);
+    EXPECT_FALSE(other.CanTakeHit(0, six, DropCellSides::Right, &local));
+    EXPECT_FALSE(local.HitOpponentPile(other, six, 0, DropCellSides::Right));
+    EXPECT_EQ(local.handCardsCount(), 3) << "the card comes back";
+    EXPECT_EQ(other.buildPileStackOne().size(), 3u);
+  }
+  PlayerAccess::SetCompleted(local, true);
+  PlayerAccess::SetCompleted(other, true);
   ASSERT_TRUE(
       Drop(local, CellType::BuildPile, 0, six, DropCellSides::Right, PlayerType::Opponent, false));
   EXPECT_TRUE(other.OnOppPlayerHitMe(six, 0, DropCellSides::Right, &local));
