@@ -59,6 +59,100 @@ TEST_F(TableScene, CardObjectsGoBackToThePoolEveryHand) {
       << "no object is made once the first deal has its own";
 }
 
+// Every card object of a scene lives in the newest pool: the old scene's went with it.
+TEST_F(TableScene, NoCardObjectOutlivesItsScene) {
+  Open(4);
+  for (int reload = 0; reload < 3; ++reload) {
+    Game::isNewGame = true;
+    engine.scenes->LoadScene(Game::GAMESCENENAME);
+    Frames(40);
+    EXPECT_EQ(engine.scenes->FindObjectsOfType<UICard>().size(), manager().liveCardObjects());
+    EXPECT_EQ(manager().liveCardObjects(), ObjectsOfADeal(match()));
+  }
+}
+
+// Unique ids of the card objects a row shows, in drawing order.
+std::vector<int> ShownIDs(platform::RectTransform* row) {
+  std::vector<int> ids;
+  for (std::size_t i = 0; row && i < row->childCount(); ++i) {
+    auto* card = row->GetChild(i)->GetComponent<UICard>();
+    if (card && card->sceneObject()->activeSelf() && card->card())
+      ids.push_back(card->card()->uniqueID());
+  }
+  return ids;
+}
+std::vector<int> IDs(const CardList& cards) {
+  std::vector<int> ids;
+  for (const CardPtr& c : cards) ids.push_back(c->uniqueID());
+  return ids;
+}
+
+class RestoredTable : public TableFixture {
+ protected:
+  // Natural cards of one rank taken out of the deck.
+  CardList FromDeck(CardRank rank, std::size_t count) {
+    CardList taken;
+    for (const CardPtr& c : match().deck->cards()) {
+      if (c->cardRank() == rank && !c->isWildCard() && taken.size() < count) taken.push_back(c);
+    }
+    for (const CardPtr& c : taken) match().RemoveCardFromDeck(*c);
+    return taken;
+  }
+  // Seat `id` has laid down its first phase: two sets of three.
+  void LayDown(int id, CardRank one, CardRank two) {
+    Player& p = *match().players()[static_cast<std::size_t>(id)];
+    PlayerAccess::pile(p, 0) = FromDeck(one, 3);
+    PlayerAccess::pile(p, 1) = FromDeck(two, 3);
+    PlayerAccess::SetCompleted(p, true);
+  }
+  // What the menu's continue does: the save is read as the scene starts again.
+  void SaveAndRestore() {
+    manager().gameManager().SaveOfflineGameToDisk();
+    Game::saveLoadedGame = true;
+    Game::isNewGame = false;
+    engine.scenes->LoadScene(Game::GAMESCENENAME);
+    Frames(30);
+  }
+};
+
+TEST_F(RestoredTable, EveryCardObjectIsWhereTheModelHasTheCard) {
+  Open(4);
+  LayDown(0, CardRank::Three, CardRank::Nine);
+  LayDown(2, CardRank::Five, CardRank::Eleven);
+  for (CardRank rank : {CardRank::Seven, CardRank::Twleve})
+    match().MoveCardToDiscardPile(FromDeck(rank, 1).front());
+  match().players()[1]->HitPlayerWithSkipCard();
+  SaveAndRestore();
+
+  ASSERT_NE(TableManager::instance, nullptr);
+  ASSERT_NE(manager().gameManager().gameInstance(), nullptr);
+  for (int s = 0; s < 4; ++s) {
+    Player& p = *match().players()[static_cast<std::size_t>(s)];
+    UIPhasesDropZone* zone = seat(s).curPhaseDropZone();
+    ASSERT_NE(zone, nullptr) << "seat " << s;
+    for (int part = 0; part < 2; ++part) {
+      const CardList& pile = part == 0 ? p.buildPileStackOne() : p.buildPileStackTwo();
+      EXPECT_EQ(ShownIDs(zone->Part(part)->dropParent()), IDs(pile))
+          << "seat " << s << ", part " << part;
+    }
+    if (s > 0) {
+      EXPECT_EQ(seat(s).handCardsCount->text, std::to_string(p.handCardsCount())) << s;
+    }
+  }
+  std::vector<int> hand = IDs(local().Hand());
+  std::vector<int> shown = ShownIDs(seat(0).handCardsParent);
+  std::sort(hand.begin(), hand.end());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, hand);
+  EXPECT_EQ(ShownIDs(table().discardPileParent()), IDs(match().discardPile()));
+  ASSERT_NE(table().topDeckCard(), nullptr);
+  EXPECT_EQ(table().topDeckCard()->card(), match().topDeckCard());
+  EXPECT_TRUE(seat(1)._skippedTurnIcon->activeSelf()) << "the seat hit keeps its mark";
+  EXPECT_FALSE(seat(3)._skippedTurnIcon->activeSelf());
+  const std::size_t piles = 12;
+  EXPECT_EQ(manager().liveCardObjects(), ObjectsOfADeal(match()) + piles);
+}
+
 TEST_F(TableScene, LookUpsThatFindNothing) {
   Open(2);
   for (int id : {-1, 2, 3, 99}) {
