@@ -3,10 +3,14 @@
 #include "HeadlessMatch.h"
 #include "core/Game.h"
 #include "core/StartUp.h"
+#include "match/Player.h"
 #include "match/VelmoraGameManager.h"
+#include "platform/ui/EventSystem.h"
 #include "table/GameScene.h"
 #include "table/GameSceneUIController.h"
 #include "table/TableManager.h"
+#include "table/UICard.h"
+#include "table/UIPlayer.h"
 #include "table/UIVelmoraGame.h"
 
 namespace Velmora::play {
@@ -51,6 +55,28 @@ bool PlayTable::SavePicture(const std::string& path) {
   _renderer->Clear(platform::Color::Hex(0x0b1d17));
   _renderer->Draw(ui.drawList());
   return _renderer->SavePng(path);
+}
+
+bool PlayTable::StepDrawAndDiscard() {
+  Player* player = local();
+  UIVelmoraGame* view = table();
+  UIPlayer* hand = seat(0);
+  if (!player || !view || !hand || !player->isMyTurn() || !player->playerTurnStarted() ||
+      player->didDropCardOnDiscardPileInMyTurn())
+    return false;
+  if (!player->didTakeCardInMyTurn()) {
+    UICard* deck = view->topDeckCard();
+    if (deck) ui.events().InjectClick(ScreenPoint(deck->rect()));
+    return deck != nullptr;
+  }
+  for (auto it = hand->handCards.rbegin(); it != hand->handCards.rend(); ++it) {
+    UICard* card = *it;
+    if (!card->card() || card->card()->cardRank() == CardRank::Skip || !card->isInteractive())
+      continue;
+    ui.events().InjectDrag(ScreenPoint(card->rect()), ScreenPoint(view->discardPileParent()), 6);
+    return true;
+  }
+  return false;
 }
 
 TableManager* PlayTable::manager() const {

@@ -41,6 +41,10 @@ class PlayTable {
   void Frames(int count);
   double now() const;
   bool SavePicture(const std::string& path);
+  // Seat 0 played at its simplest, by pointer: a tap on the deck, then its last hand card that
+  // is not a skip dragged onto the discard pile. Called every few frames, it makes the step
+  // that is due, if any, and answers whether it made one.
+  bool StepDrawAndDiscard();
 
   // What is up at this moment; each is null while its scene or match is missing.
   TableManager* manager() const;
