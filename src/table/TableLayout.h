@@ -44,8 +44,9 @@ struct SeatPlace {
 // The top seat's piles stop short of the HUD's coins and buttons at the top right; its bubble
 // hangs below the panel, under the skip button's place.
 inline constexpr SeatPlace kTop{{0.5f, 1}, {-420, -60}, {440, 0}, {0, -134}, false};
-inline constexpr SeatPlace kLeft{{0, 0.5f}, {140, 150}, {192, -60}, {0, 84}, true};
-inline constexpr SeatPlace kRight{{1, 0.5f}, {-140, 150}, {-192, -60}, {0, 84}, true};
+// The side seats' piles hang below their panels, clear of the hand-count badge.
+inline constexpr SeatPlace kLeft{{0, 0.5f}, {140, 170}, {192, -92}, {0, 84}, true};
+inline constexpr SeatPlace kRight{{1, 0.5f}, {-140, 170}, {-192, -92}, {0, 84}, true};
 
 // The places of seats 1..3 for a match of `seats` players (seat 0 is the hand).
 inline const SeatPlace* OpponentPlace(int seats, int seat) {
