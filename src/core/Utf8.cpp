@@ -58,4 +58,21 @@ std::string_view Prefix(std::string_view text, std::size_t maxChars) {
   return text.substr(0, i);
 }
 
+std::string ToUpper(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    auto& c = reinterpret_cast<unsigned char&>(out[i]);
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<unsigned char>(c - 0x20);
+    } else if (c == 0xC3 && i + 1 < out.size()) {
+      // U+00F7 (division sign) has no capital; U+00FF's is outside this block.
+      auto& next = reinterpret_cast<unsigned char&>(out[i + 1]);
+      if (next >= 0xA0 && next <= 0xBE && next != 0xB7)
+        next = static_cast<unsigned char>(next - 0x20);
+      ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace utf8

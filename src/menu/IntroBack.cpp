@@ -37,6 +37,8 @@ void IntroScreenUIController::HandleBack() {
     CloseSharePrivateGameWindow();
   } else if (IsActive(UIWindows::EnterPrivateRoomCodeWindow)) {
     CloseEnterPrivateRoomCodeWindow();
+  } else if (IsActive(UIWindows::UpdateProfileWindow)) {
+    CloseUpdateProfileWindow();
   } else if (IsAnyWindowOpen()) {
     HideAllWindows(false);
   } else {

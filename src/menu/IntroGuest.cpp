@@ -12,43 +12,36 @@ using platform::Handle;
 using namespace Velmora::Intro;
 namespace NameRules = Velmora::PlayerNameRules;
 
-namespace {
-
-const GameData* Skin() {
-  return GameSkinData::TryCurrentGameData();
-}
-
-int AvatarCount() {
-  const GameData* data = Skin();
-  return data ? static_cast<int>(data->guestAvatars().size()) : 0;
-}
-
-}  // namespace
-
 void IntroScreenUIController::SetupGuestAvatars() {
-  guestAvatars.clear();
-  if (!guestAvatarPrefab || !guestAvatarParent) return;
+  MakeAvatarCells(guestAvatarParent, guestAvatars, &IntroScreenUIController::SelectAvatar);
+  if (avatarScrollView) avatarScrollView->SetHorizontalNormalizedPosition(0.3f);
+}
+
+void IntroScreenUIController::MakeAvatarCells(
+    platform::RectTransform* parent, std::vector<Handle<UIGuestAvatar>>& cells,
+    void (IntroScreenUIController::*select)(platform::Image*, int)) {
+  cells.clear();
+  if (!guestAvatarPrefab || !parent) return;
   Handle<IntroScreenUIController> self = this;
   for (int i = 0; i < AvatarCount(); ++i) {
-    UIGuestAvatar* cell = guestAvatarPrefab(guestAvatarParent);
+    UIGuestAvatar* cell = guestAvatarPrefab(parent);
     if (!cell) continue;
     cell->sceneObject()->SetActive(true);
     cell->SetAvatar(i);
     cell->index = i;
     if (auto* button = cell->GetComponent<OvraUiFramework::UIButton>()) {
       Handle<UIGuestAvatar> avatar = cell;
-      button->onButtonPressAction = [self, avatar] {
-        if (self && avatar) self->SelectAvatar(avatar->bgSprite, avatar->index);
+      button->onButtonPressAction = [self, avatar, select] {
+        if (self && avatar) ((*self).*select)(avatar->bgSprite, avatar->index);
       };
     }
-    guestAvatars.emplace_back(cell);
+    cells.emplace_back(cell);
   }
-  if (avatarScrollView) avatarScrollView->SetHorizontalNormalizedPosition(0.3f);
 }
 
 void IntroScreenUIController::SelectAvatar(platform::Image* background, int index) {
   // Only a picture of the skin's list can be a player's avatar.
-  if (index < 0 || index >= AvatarCount()) {
+  if (!IsAvatar(index)) {
     platform::Log::Warning("guest avatar " + std::to_string(index) + " is not in the list");
     return;
   }
@@ -79,7 +72,7 @@ void IntroScreenUIController::SubmitUserName(const std::string& typed) {
   }
   PlayFabManager* backend = PlayFabManager::instance.get();
   const int avatar = backend ? backend->guestAvatarIndex : -1;
-  if (avatar < 0 || avatar >= AvatarCount()) return Alert(LKeys::CHOOSESUITABLEAVATAR);
+  if (!IsAvatar(avatar)) return Alert(LKeys::CHOOSESUITABLEAVATAR);
   if (auto problem = NameRules::Problem(name, true)) return Alert(*problem);
   PlayerProfile::playerName(name);
   Handle<IntroScreenUIController> self = this;

@@ -59,9 +59,7 @@ void IntroScreenUIController::CloseSplashScreen() {
     }
     return;
   }
-  _setupComplete = PlayFabManager::onPlayfabSetupCompleteEvent.Subscribe([self](bool success) {
-    if (self) self->OnPlayfabSetupComplete(success);
-  });
+  ListenForSetupComplete();
   if (CheckIfLoggedInToCurrentSession(false, {})) {
     HideScreen(UIScreens::SplashScreen, false, [self] {
       if (self) self->ContinueToMainMenu();
@@ -77,6 +75,13 @@ void IntroScreenUIController::CloseSplashScreen() {
       self->ShowLoginScreenButtons();
     });
   }
+}
+
+void IntroScreenUIController::ListenForSetupComplete() {
+  Handle<IntroScreenUIController> self = this;
+  _setupComplete = PlayFabManager::onPlayfabSetupCompleteEvent.Subscribe([self](bool success) {
+    if (self) self->OnPlayfabSetupComplete(success);
+  });
 }
 
 void IntroScreenUIController::SetDeselectedAvatars() {

@@ -14,15 +14,6 @@
 using platform::Handle;
 using namespace Velmora::Intro;
 
-namespace {
-
-std::string GameTitle() {
-  const GameData* data = GameSkinData::TryCurrentGameData();
-  return data && !data->gameTitle().empty() ? data->gameTitle() : "Velmora";
-}
-
-}  // namespace
-
 // ---- Waits: a loading screen the player may cancel, given up after a time limit.
 
 int IntroScreenUIController::BeginWait(LKeys status) {

@@ -26,6 +26,7 @@ IntroScreenUIController* BuildIntroScene() {
   BuildMainMenuScreen(canvas, *c);
   BuildSettingsScreen(canvas, *c);
   BuildGuestLoginWindow(canvas, *c);
+  BuildServiceWindows(canvas, *c);
   BuildCountSelectorWindow(canvas, *c);
   BuildBetWindow(canvas, *c);
   BuildRoomCodeWindows(canvas, *c);

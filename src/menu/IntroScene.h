@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/math/Vector.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 
 class IntroScreenUIController;
 
@@ -22,6 +24,11 @@ void BuildGuestLoginWindow(platform::RectTransform* canvas, IntroScreenUIControl
 void BuildCountSelectorWindow(platform::RectTransform* canvas, IntroScreenUIController& c);
 void BuildBetWindow(platform::RectTransform* canvas, IntroScreenUIController& c);
 void BuildRoomCodeWindows(platform::RectTransform* canvas, IntroScreenUIController& c);
+// Rules, news, the profile and its edit window.
+void BuildServiceWindows(platform::RectTransform* canvas, IntroScreenUIController& c);
+// A scrolling row for the avatar cells (its content is where they go).
+platform::ScrollRect* BuildAvatarRow(platform::RectTransform* parent, platform::Vector2 at,
+                                     IntroScreenUIController& c);
 void BuildTutorialOverlay(platform::RectTransform* canvas, IntroScreenUIController& c);
 
 }  // namespace Velmora

@@ -6,6 +6,7 @@
 #include "menu/TitleArt.h"
 #include "platform/tween/ClipPlayer.h"
 #include "platform/tween/Ease.h"
+#include "ui/UiParts.h"
 
 namespace Velmora {
 
@@ -115,8 +116,7 @@ void BuildMainMenuScreen(RectTransform* canvas, IntroScreenUIController& c) {
   c.mainMenuCoinsLabel = Label("Amount", pill, {170, 50}, {26, 0}, 34, kPaper, true);
   c.chipsAnimation = pill->sceneObject()->AddComponent<platform::ClipPlayer>();
   c.chipsAnimation->clip = CoinsClip(pill);
-  CornerIconButton("Settings", rt, {1, 1}, {-24, -28}, "\u2699",
-                   [&c] { c.ShowScreen(UIScreens::SettingsScreen); });
+  CornerIconButton("Settings", rt, {1, 1}, {-24, -28}, "\u2699", [&c] { c.ShowSettingsScreen(); });
 
   BuildTitleArt(rt, {0, 110}, 0.5f);
   const struct {
@@ -141,22 +141,32 @@ void BuildMainMenuScreen(RectTransform* canvas, IntroScreenUIController& c) {
   }
 
   // The account's corners, each waiting for its window.
-  RectTransform* row = Node("Social", rt, {420, 80});
+  RectTransform* row = Node("Social", rt, {504, 80});
   Pin(row, {0, 0}, {24, 20});
   const struct {
     const char* name;
     const char* glyph;
     platform::SceneObject* IntroScreenUIController::*field;
+    void (IntroScreenUIController::*action)();
   } social[] = {
-      {"Profile", "\u263a", &IntroScreenUIController::playerProfileButton},
-      {"Friends", "\u2665", &IntroScreenUIController::friendsButton},
-      {"Leaderboard", "\u265b", &IntroScreenUIController::leaderboardButton},
-      {"Achievements", "\u2605", &IntroScreenUIController::achievementsButton},
-      {"Share", "\u2197", &IntroScreenUIController::shareOnFacebookButton},
+      {"Profile", "\u263a", &IntroScreenUIController::playerProfileButton,
+       &IntroScreenUIController::ShowPlayerProfileWindow},
+      {"Friends", "\u2665", &IntroScreenUIController::friendsButton,
+       &IntroScreenUIController::ShowFriendsWindow},
+      {"Leaderboard", "\u265b", &IntroScreenUIController::leaderboardButton,
+       &IntroScreenUIController::ShowLeaderboardWindow},
+      {"Achievements", "\u2605", &IntroScreenUIController::achievementsButton,
+       &IntroScreenUIController::ShowAchievementsWindow},
+      {"News", "\u2709", &IntroScreenUIController::titleNewsButton,
+       &IntroScreenUIController::ShowTitleNewsWindow},
+      {"Share", "\u2197", &IntroScreenUIController::shareOnFacebookButton,
+       &IntroScreenUIController::ShareOnFacebook},
   };
-  float x = -170;
+  float x = -210;
   for (const auto& s : social) {
-    c.*(s.field) = IconButton(s.name, row, {x, 0}, s.glyph, {})->sceneObject();
+    auto action = s.action;
+    c.*(s.field) =
+        IconButton(s.name, row, {x, 0}, s.glyph, [&c, action] { (c.*action)(); })->sceneObject();
     x += 84;
   }
 
@@ -171,13 +181,58 @@ void BuildSettingsScreen(RectTransform* canvas, IntroScreenUIController& c) {
   auto* rt = screen->GetComponent<RectTransform>();
   CornerIconButton("Back", rt, {0, 1}, {24, -28}, "\u25c0",
                    [&c] { c.ShowScreen(UIScreens::MainMenuScreen); });
-  LocLabel("Title", rt, {600, 70}, {0, 290}, 48, LKeys::SETTINGS, kPaper, true);
-  RectTransform* panel = Node("Languages", rt, {940, 340}, {0, 20});
+  LocLabel("Title", rt, {600, 70}, {0, 300}, 48, LKeys::SETTINGS, kPaper, true);
+  RectTransform* panel = Node("Languages", rt, {940, 290}, {0, 115});
   Plate(panel, kPaper, 28, true);
-  LocLabel("Prompt", panel, {800, 56}, {0, 120}, 34, LKeys::CHANGELANG, kInk, true);
+  LocLabel("Prompt", panel, {800, 50}, {0, 105}, 32, LKeys::CHANGELANG, kInk, true);
   LanguageGrid(panel, {0, 30}, c.langButtons);
   c.langSelectedColor = kAccent;
   c.langDeselectedColor = kInk;
+
+  // The two sound switches, each with the tick that shows it is on.
+  const struct {
+    const char* name;
+    LKeys label;
+    void (IntroScreenUIController::*toggle)();
+    platform::SceneObject* IntroScreenUIController::*tick;
+    float x;
+  } switches[] = {
+      {"Music", LKeys::MUSIC, &IntroScreenUIController::ToggleMusic,
+       &IntroScreenUIController::toggleMusicTickMark, -235},
+      {"Effects", LKeys::SFX, &IntroScreenUIController::ToggleSFX,
+       &IntroScreenUIController::toggleSFXTickMark, 235},
+  };
+  for (const auto& sw : switches) {
+    auto toggle = sw.toggle;
+    RectTransform* row = Node(sw.name, rt, {440, 76}, {sw.x, -85});
+    Plate(row, kPaper, 24, true);
+    // The whole row is the switch, not only its box.
+    auto* button = row->sceneObject()->AddComponent<OvraUiFramework::UIButton>();
+    button->_hasAnimationOnEnable = false;
+    button->onButtonPressAction = [&c, toggle] { (c.*toggle)(); };
+    c.*(sw.tick) = TickBox(row, {-170, 0}, [&c, toggle] { (c.*toggle)(); });
+    LocLabel("Label", row, {320, 60}, {40, 0}, 28, sw.label, kInk, true);
+  }
+
+  // The pages: rules and the tutorial here, the rest in the browser.
+  const struct {
+    const char* name;
+    LKeys label;
+    void (IntroScreenUIController::*action)();
+    Vector2 at;
+  } pages[] = {
+      {"Rules", LKeys::GAMERULES, &IntroScreenUIController::ShowGameRulesWindow, {-315, -185}},
+      {"HowToPlay", LKeys::HOWTOPLAY, &IntroScreenUIController::ShowHowToPlayWindow, {0, -185}},
+      {"MoreGames", LKeys::MOREGAMES, &IntroScreenUIController::ShowMoreGamesWindow, {315, -185}},
+      {"Privacy", LKeys::PRIVACYPOLICY, &IntroScreenUIController::ShowTermsOfUse, {-158, -275}},
+      {"OurPage", LKeys::FACEBOOKPAGE, &IntroScreenUIController::ShowFacebookPage, {158, -275}},
+  };
+  for (const auto& page : pages) {
+    auto action = page.action;
+    TextButton(
+        page.name, rt, {290, 72}, page.at, page.label, "Choice", [&c, action] { (c.*action)(); },
+        26, kInk);
+  }
   c.screens.push_back(screen);
 }
 

@@ -55,11 +55,9 @@ platform::SceneObject* Overlay(OvraUiFramework::UIButton* button) {
 
 }  // namespace
 
-void BuildGuestLoginWindow(RectTransform* canvas, IntroScreenUIController& c) {
-  RectTransform* plate = nullptr;
-  UIWindow* window = Window(canvas, UIWindows::GuestLoginWindow, {880, 580},
-                            LKeys::CHOOSESUITABLEAVATAR, {}, plate);
-  RectTransform* view = Node("AvatarRow", plate, {800, 150}, {0, 120});
+platform::ScrollRect* BuildAvatarRow(RectTransform* parent, Vector2 at,
+                                     IntroScreenUIController& c) {
+  RectTransform* view = Node("AvatarRow", parent, {800, 150}, at);
   view->sceneObject()->AddComponent<platform::RectMask>();
   auto* scroll = view->sceneObject()->AddComponent<platform::ScrollRect>();
   scroll->horizontal = true;
@@ -69,11 +67,18 @@ void BuildGuestLoginWindow(RectTransform* canvas, IntroScreenUIController& c) {
   content->SetPivot({0, 0.5f});
   content->SetSizeDelta({0, kAvatarCell});
   scroll->content = content;
-  c.avatarScrollView = scroll;
-  c.guestAvatarParent = content;
   c.guestAvatarPrefab = AvatarCell;
   c.guestAvatarSelectedColor = kAccent;
   c.guestAvatarDeselectedColor = kInk.WithAlpha(0.12f);
+  return scroll;
+}
+
+void BuildGuestLoginWindow(RectTransform* canvas, IntroScreenUIController& c) {
+  RectTransform* plate = nullptr;
+  UIWindow* window = Window(canvas, UIWindows::GuestLoginWindow, {880, 580},
+                            LKeys::CHOOSESUITABLEAVATAR, {}, plate);
+  c.avatarScrollView = BuildAvatarRow(plate, {0, 120}, c);
+  c.guestAvatarParent = c.avatarScrollView->content;
   c.guestNameInputField =
       Field("Name", plate, {540, 80}, {0, -40}, LKeys::ENTERTHEGUESTNAME, 34, static_cast<int>(25));
   c.bindings +=

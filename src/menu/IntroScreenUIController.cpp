@@ -124,7 +124,7 @@ void IntroScreenUIController::ContinueToMainMenu() {
 void IntroScreenUIController::RefreshMainMenuButtons() {
   const bool online = OnlineBuild();
   for (platform::SceneObject* button : {shareOnFacebookButton, achievementsButton, friendsButton,
-                                        playerProfileButton, leaderboardButton}) {
+                                        playerProfileButton, leaderboardButton, titleNewsButton}) {
     if (button) button->SetActive(online);
   }
   if (inviteFriendsButton) inviteFriendsButton->SetActive(false);
@@ -172,6 +172,10 @@ void IntroScreenUIController::GuardMainMenu() {
 void IntroScreenUIController::OnMainMenuShown() {
   _mainMenuShown = true;
   canUseBackButton = true;
+  Handle<IntroScreenUIController> rate = this;
+  InvokeDelayed(kRatePromptDelay, [rate] {
+    if (rate) rate->Rate();
+  });
 }
 
 void IntroScreenUIController::OnPlayerXPModified(int xp) {
@@ -182,18 +186,7 @@ void IntroScreenUIController::OnPlayerXPModified(int xp) {
     if (self->mainMenuLevelLabel) {
       self->mainMenuLevelLabel->text = Game::GetLocTxt(LKeys::LEVEL) + " " + std::to_string(level);
     }
-    if (Velmora::UIProgressBar* bar = self->mainMenuProfileLevelSlider) {
-      const float from = bar->value();
-      Handle<Velmora::UIProgressBar> target = bar;
-      platform::Tweener::Current().Cancel(bar);
-      platform::Tweener::Current()
-          .Value(bar, from, normalizedXP, normalizedXP < from ? 0.1f : 1.0f,
-                 [target](float v) {
-                   if (target) target->SetValue(v);
-                 })
-          .SetEase(platform::Ease::InCubic)
-          .SetDelay(0.5f);
-    }
+    if (self->mainMenuProfileLevelSlider) self->mainMenuProfileLevelSlider->TweenTo(normalizedXP);
     if (didLevelup) {
       for (const char* name : {"completelevel2", "completelevel5", "completelevel10"}) {
         IncrementAchievement(name, 1);

@@ -46,6 +46,8 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   static constexpr double kRoomWaitSeconds = 20;
   // How long a new private room waits for the friends it was shared with.
   static constexpr double kFriendsWaitSeconds = 600;
+  // The rate-us prompt's delay after each main-menu show.
+  static constexpr double kRatePromptDelay = 3;
 
   // One language button with the label that shows whether it is the current language.
   struct LanguageButton {
@@ -74,6 +76,7 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   platform::SceneObject* friendsButton = nullptr;
   platform::SceneObject* playerProfileButton = nullptr;
   platform::SceneObject* leaderboardButton = nullptr;
+  platform::SceneObject* titleNewsButton = nullptr;
   platform::ClipPlayer* chipsAnimation = nullptr;
 
   // ---- Guest window
@@ -90,6 +93,33 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   LanguageButtons langButtons{};  // on the settings screen
   platform::Color langSelectedColor = platform::Color::white();
   platform::Color langDeselectedColor = platform::Color::white();
+  platform::SceneObject* toggleMusicTickMark = nullptr;
+  platform::SceneObject* toggleSFXTickMark = nullptr;
+
+  // ---- Profile window and its edit window
+  platform::Text* profileWindowPlayerNameLabel = nullptr;
+  platform::Text* profileWindowPlayerCoinsLabel = nullptr;
+  platform::Text* profileWindowGamePlayedStatsLabel = nullptr;
+  platform::Text* profileWindowWinCountLabel = nullptr;
+  platform::Text* profileWindowPlayerLevelLabel = nullptr;
+  platform::Image* profileWindowPlayerProfileSprite = nullptr;
+  platform::SceneObject* profileLoader = nullptr;
+  Velmora::UIProgressBar* profileWindowProfileLevelSlider = nullptr;
+  platform::SceneObject* updateProfileButton = nullptr;
+  platform::SceneObject* profileWindowEditNameButton = nullptr;
+  platform::ScrollRect* updateAvatarScrollView = nullptr;
+  platform::RectTransform* updateGuestAvatarParent = nullptr;
+  std::vector<platform::Handle<UIGuestAvatar>> updateGuestAvatars;
+  platform::InputField* updateGuestNameInputField = nullptr;
+  // The avatar when the edit window opened; a close without saving puts it back.
+  int tmpGuestAvatarIndex = -1;
+
+  // ---- Title news
+  platform::Text* titleNewsTitleText = nullptr;
+  platform::Text* titleNewsBodyText = nullptr;
+
+  // ---- Free coins for a video
+  platform::ClipPlayer* freeChipsAnimation = nullptr;
 
   // ---- Game start
   platform::Vector2 _spPlayerCountSelectorPos;
@@ -141,6 +171,35 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   // ---- Language (IntroLanguage.cpp)
   void ChangeLanguage(LanguageCode code);
   void UpdateSelectedLangColor();
+
+  // ---- Settings, pages and sharing (IntroSettings.cpp)
+  void ShowSettingsScreen();
+  void ToggleMusic();
+  void ToggleSFX();
+  void ShowGameRulesWindow();
+  void ShowHowToPlayWindow();
+  void ShowTermsOfUse();
+  void ShowFacebookPage();
+  void ShowMoreGamesWindow();
+  void ShareOnFacebook();
+
+  // ---- Windows behind the internet and the login, the profile (IntroProfile.cpp)
+  void ShowFriendsWindow();
+  void ShowLeaderboardWindow();
+  void ShowAchievementsWindow();
+  void ShowTitleNewsWindow();
+  void ShowPlayerProfileWindow();
+  void ShowUpdateProfileWindow();
+  void SelectUpdateAvatar(platform::Image* background, int index);
+  void SubmitUpdateUserName();
+  void UpdateProfile(const std::string& typed);
+  void CloseUpdateProfileWindow();
+  void LogOutFromPlayfab();
+
+  // ---- The rate-us prompt (IntroRate.cpp)
+  void Rate();
+  void ShowRateUsRequestDialog();
+  void RateNow();
 
   // ---- Back key and quit (IntroBack.cpp)
   void HandleBack() override;
@@ -200,6 +259,20 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   void GuardMainMenu();
   void RefreshMainMenuButtons();
   void SetDeselectedAvatars();
+  // One cell per avatar of the skin under parent; a tap selects it through `select`.
+  void MakeAvatarCells(platform::RectTransform* parent,
+                       std::vector<platform::Handle<UIGuestAvatar>>& cells,
+                       void (IntroScreenUIController::*select)(platform::Image*, int));
+  void RebuildUpdateAvatarCells();
+  // Fills and shows the profile window; from a window's close callback when `fromClose`.
+  void OpenProfileWindow(bool fromClose);
+  void OnTitleNews(bool ok, const std::string& title, const std::string& body);
+  void LogOut();
+  void ListenForSetupComplete();
+  void RefreshSoundTicks();
+  void ShowPlayerLevel(platform::Text* label, Velmora::UIProgressBar* bar);
+  // Opens a page of the skin's configuration, with the internet.
+  void OpenPage(const std::string& url);
   void Alert(LKeys body);
   bool IsActive(UIWindows window) const;
   void ShowWindowAfterClose(UIWindows window);
@@ -229,4 +302,5 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   int _menuShows = 0;  // counts requests, so that a guard checks only the latest one
   int _wait = 0;
   int _friendsWait = 0;
+  int _newsRequest = 0;
 };

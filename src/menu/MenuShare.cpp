@@ -18,4 +18,9 @@ bool ShareText(const std::string& text) {
   return true;
 }
 
+std::string GameShareText(const std::string& gameTitle, const std::string& platforms) {
+  return "Hi there,\n    I want to play " + gameTitle +
+         " with you! \n Please download and install the game.\n" + platforms + "\n\nThanks.";
+}
+
 }  // namespace Velmora

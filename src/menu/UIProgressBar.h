@@ -14,6 +14,8 @@ class UIProgressBar : public platform::Component {
   float value() const { return _value; }
   // Values outside 0..1 are held at the nearer end.
   void SetValue(float value);
+  // Moves to the value after half a second: quickly down, in a second up.
+  void TweenTo(float value);
 
  private:
   float _value = 0;

@@ -35,13 +35,14 @@ struct IntroRecorder : IntroScreenPort {
   void ShowLoginScreen() override { ++loginScreens; }
 };
 
-// One skin with eight guest avatars, in the given build mode.
-inline void UseSkin(GameMode mode, const std::string& titleId = "velmora") {
+// One skin with eight guest avatars, in the given build mode; `more` adds fields (",\"_k\": v").
+inline void UseSkin(GameMode mode, const std::string& titleId = "velmora",
+                    const std::string& more = "") {
   std::string json = R"({"_gameMode": )" + std::to_string(static_cast<int>(mode)) +
                      R"(, "_playfabID": ")" + titleId + R"(", "_guestAvatars": [)";
   for (int i = 0; i < 8; ++i)
     json += std::string(i ? "," : "") + "\"Avatars/guest_0" + char('0' + i) + "\"";
-  json += "]}";
+  json += "]" + more + "}";
   auto skins = std::make_shared<OvraUiFramework::GameSkins>();
   skins->skins.push_back({std::make_shared<GameData>(JSONHelper::DeSerializeJSON<GameData>(json)),
                           std::make_shared<UIData>()});

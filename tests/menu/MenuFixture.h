@@ -284,4 +284,21 @@ struct AtMainMenu : MenuFixture {
   }
 };
 
+// A returning player logged in to a real backend (or, without `serverUp`, to a closed port), at
+// the main menu; the room connection is the fixture's fake.
+struct LoggedInAtMainMenu : MenuFixture {
+  explicit LoggedInAtMainMenu(bool serverUp = true) {
+    Device d;
+    d.storedProfile = true;
+    d.languageChosen = true;
+    d.name = "Ada";
+    Hold(d);
+    MakeAccount(serverUp);
+    StartMenu();
+    EXPECT_TRUE(PumpUntil([&] { return Showing(UIScreens::MainMenuScreen) && !Game::tweeningUI; }));
+    Run(1);
+  }
+  IntroScreenUIController& m() { return *menu; }
+};
+
 }  // namespace menu::testing

@@ -6,21 +6,8 @@
 namespace menu::testing {
 namespace {
 
-// A returning player logged in to a real backend, at the main menu; the room connection is
-// the fixture's fake.
-struct LoggedIn : MenuFixture {
-  explicit LoggedIn(bool serverUp = true) {
-    Device d;
-    d.storedProfile = true;
-    d.languageChosen = true;
-    d.name = "Ada";
-    Hold(d);
-    MakeAccount(serverUp);
-    StartMenu();
-    EXPECT_TRUE(PumpUntil([&] { return Showing(UIScreens::MainMenuScreen) && !Game::tweeningUI; }));
-    Run(1);
-  }
-  IntroScreenUIController& m() { return *menu; }
+struct LoggedIn : LoggedInAtMainMenu {
+  using LoggedInAtMainMenu::LoggedInAtMainMenu;
   void SetCoins(int coins) {
     const int now = PlayerProfile::totalCoins();
     if (coins < now) PlayerProfile::SubtractCoins(now - coins);

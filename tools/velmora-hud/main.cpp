@@ -11,6 +11,7 @@
 
 #include "Fakes.h"
 #include "PlayerAccess.h"
+#include "common/PictureOptions.h"
 #include "core/Game.h"
 #include "match/PlayerProfilePort.h"
 #include "match/Port.h"
@@ -32,27 +33,7 @@ namespace {
 
 using namespace Velmora;
 
-struct Options {
-  std::string folder;
-  int width = 1280;
-  int height = 720;
-};
-
-bool Parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string_view arg = argv[i];
-    if (arg == "--pictures") {
-      o.folder = argv[i + 1];
-    } else if (arg == "--width" || arg == "--height") {
-      const int value = std::atoi(argv[i + 1]);
-      if (value < 320) return false;
-      (arg == "--width" ? o.width : o.height) = value;
-    } else {
-      return false;
-    }
-  }
-  return argc % 2 == 1 && !o.folder.empty();
-}
+using Options = tools::PictureOptions;
 
 // Computer seats that never move, so each picture shows one moment.
 class Waiting : public ComputerTurnPort {
@@ -202,7 +183,7 @@ bool Pictures::Run() {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!Parse(argc, argv, options)) {
+  if (!tools::ParsePictureOptions(argc, argv, options)) {
     std::cerr << "usage: velmora-hud --pictures DIR [--width W --height H]\n";
     return 2;
   }
