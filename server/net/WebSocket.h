@@ -38,6 +38,10 @@ class WebSocketConnection {
     return Send(binary ? WsFrame::Binary(payload) : WsFrame::Text(payload));
   }
   virtual void Close(CloseCode code, std::string reason = {}) = 0;
+  // From OnMessage only: runs work on a worker, off the connection's loop, for what may block
+  // (the store). The connection's next OnMessage, and its OnClose, wait until work returns.
+  // The default runs work at once.
+  virtual void Defer(std::function<void()> work) { work(); }
   virtual std::uint64_t id() const = 0;
   virtual const std::string& remoteAddress() const = 0;
 };

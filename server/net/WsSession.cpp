@@ -101,12 +101,24 @@ class WsSession : public WebSocketConnection,
     });
   }
 
+  void Defer(std::function<void()> work) override {
+    ++_deferred;
+    asio::post(_shared->work, [self = this->shared_from_this(), work = std::move(work)] {
+      platform::RunLogged("ws: deferred work", work);
+      asio::post(self->_io.executor(), [self] { self->Resume(); });
+    });
+  }
+
   std::uint64_t id() const override { return _id; }
   const std::string& remoteAddress() const override { return _remote; }
 
   void Shutdown() override { Close(CloseCode::GoingAway, "server stopping"); }
   // The loops have stopped: nothing else touches the session any more.
-  void Abandon() override { Finish(); }
+  void Abandon() override {
+    _deferred = 0;
+    _opening = false;
+    Finish();
+  }
 
  private:
   struct Out {
@@ -133,7 +145,7 @@ class WsSession : public WebSocketConnection,
 
   void Opened() {
     _opening = false;
-    if (_finished) return;
+    if (_finished) return Finish();
     {
       std::lock_guard lock(_openMutex);
       _handler = std::move(_opened);
@@ -150,8 +162,20 @@ class WsSession : public WebSocketConnection,
     Read();
   }
 
+  // Deferred work is done: what arrived meanwhile is read now.
+  void Resume() {
+    if (--_deferred > 0) return;
+    if (_finished) return Finish();
+    if (!_pending.empty() && !_stopReading) {
+      std::string pending = std::move(_pending);
+      _pending.clear();
+      Received(pending.data(), pending.size());
+    }
+    Read();
+  }
+
   void Read() {
-    if (_finished || _reading) return;
+    if (_finished || _reading || _deferred > 0) return;
     _reading = true;
     _io.AsyncRead(
         [self = this->shared_from_this()](beast::error_code ec, char* data, std::size_t n) {
@@ -195,7 +219,7 @@ class WsSession : public WebSocketConnection,
         } catch (const std::exception& e) {
           platform::Log::Error(std::string("ws: message handler failed: ") + e.what());
         }
-        return !_finished;
+        return !_finished && _deferred == 0;
       case Kind::Ping:
         Send(WsFrame(WsFrame::Opcode::Pong, item.payload));
         return true;
@@ -304,18 +328,12 @@ class WsSession : public WebSocketConnection,
     });
   }
 
+  // The socket goes at once; the handler's OnClose waits until the handler is there and
+  // deferred work has returned.
   void Finish() {
-    if (_finished) return;
-    _finished = true;
-    {
-      std::lock_guard lock(_writeMutex);
-      _writeClosed = true;
-      _queue.clear();
-      _queuedBytes = 0;
-    }
-    _idle.cancel();
-    _closeTimer.cancel();
-    _io.Close(this->shared_from_this());
+    if (!_finished) TearDown();
+    if (_deferred > 0 || _opening || _closed) return;
+    _closed = true;
     std::shared_ptr<WebSocketHandler> handler = std::move(_handler);
     if (!handler) {
       std::lock_guard lock(_openMutex);
@@ -334,6 +352,19 @@ class WsSession : public WebSocketConnection,
     }
   }
 
+  void TearDown() {
+    _finished = true;
+    {
+      std::lock_guard lock(_writeMutex);
+      _writeClosed = true;
+      _queue.clear();
+      _queuedBytes = 0;
+    }
+    _idle.cancel();
+    _closeTimer.cancel();
+    _io.Close(this->shared_from_this());
+  }
+
   std::shared_ptr<Shared> _shared;
   WsTransport<Stream> _io;
   std::string _remote;
@@ -347,7 +378,8 @@ class WsSession : public WebSocketConnection,
   std::optional<std::pair<CloseCode, std::string>> _closeAsked;
   std::vector<asio::const_buffer> _gathered;
   bool _opening = true, _reading = false, _stopReading = false, _closing = false;
-  bool _finished = false;
+  bool _finished = false, _closed = false;
+  int _deferred = 0;
   bool _heard = false, _pinged = false;
   std::uint64_t _id = 0;
 
