@@ -18,6 +18,7 @@ struct ServerOptions {
   StoreAddress store;
   std::string storeText = "sqlite:velmora-server.db";
   std::string backendConfig;
+  std::string publicAddress;  // ws://host:port as clients reach this node; empty: from listen
   bool devTickets = false;
   rooms::RoomConfig rooms;
   std::string logLevel = "info";

@@ -34,7 +34,8 @@ struct Wiring::Services {
 
 Wiring::Wiring(const ServerOptions& options)
     : _options(options), _services(std::make_unique<Services>()) {
-  ServiceContext context{_router, _options.store, nullptr, _options.backendConfig};
+  ServiceContext context{_router, _options.store, nullptr, _options.backendConfig,
+                         [this] { return PublicAddress(); }};
   // The backend installs the ticket verifier that the rooms check.
   push::Install(context, backend::Install(context));
   if (_options.devTickets) {
@@ -51,6 +52,15 @@ Wiring::Wiring(const ServerOptions& options)
     return r;
   });
   _listener = std::make_unique<net::Listener>(_options.listener, _router);
+}
+
+std::string Wiring::PublicAddress() const {
+  if (!_options.publicAddress.empty()) return _options.publicAddress;
+  const auto& l = _options.listener;
+  const bool v6 = l.address.find(':') != std::string::npos;
+  const std::string host = v6 ? "[" + l.address + "]" : l.address;
+  const std::string scheme = l.tlsCertificateFile.empty() ? "ws://" : "wss://";
+  return scheme + host + ":" + std::to_string(_listener ? _listener->port() : l.port);
 }
 
 Wiring::~Wiring() {

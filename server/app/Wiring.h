@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "server/app/ServerOptions.h"
 #include "server/net/Listener.h"
@@ -17,6 +18,8 @@ class Wiring {
   void Start();
   void Stop();
   unsigned short port() const { return _listener->port(); }
+  // How clients reach this server: --public-address, or what it listens on.
+  std::string PublicAddress() const;
 
  private:
   struct Services;

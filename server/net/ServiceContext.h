@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ struct ServiceContext {
   StoreAddress store;
   std::shared_ptr<SessionVerifier> verifier;
   std::string backendConfig;  // --backend-config: the backend's JSON file, empty for defaults
+  // Where clients reach this server, "ws://host:port" (asked once it listens); a node of
+  // several names itself so when it sends a client on to another.
+  std::function<std::string()> address;
 };
 
 }  // namespace server

@@ -13,11 +13,6 @@ net::WsFrame FrameOf(const M& message) {
   return net::WsFrame::Binary(proto::Encode(message));
 }
 
-std::size_t SizeOf(const proto::Properties& p) {
-  std::size_t n = 0;
-  for (const auto& [k, v] : p) n += k.size() + v.size();
-  return n;
-}
 }  // namespace
 
 Room::Room(std::uint64_t id, std::string key, std::string name, const proto::RoomOptions& options,
@@ -27,11 +22,25 @@ Room::Room(std::uint64_t id, std::string key, std::string name, const proto::Roo
       _name(std::move(name)),
       _options(options),
       _config(config),
-      _emptySince(now) {}
+      _emptySince(now),
+      _createdMs(std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count()) {}
+
+RoomListing Room::Listing() const {
+  RoomListing out{version(),     _name,           _createdMs,         _options.maxPlayers,
+                  _seats.size(), _options.isOpen, _options.isVisible, {}};
+  for (const auto& key : _options.lobbyProperties) {
+    auto it = _options.customProperties.find(key);
+    if (it != _options.customProperties.end()) out.lobby.emplace(key, it->second);
+  }
+  return out;
+}
 
 bool Room::Matches(const proto::Properties& expected, std::uint8_t maxPlayers) const {
   if (!_options.isOpen || !_options.isVisible || IsFull()) return false;
   if (maxPlayers != 0 && maxPlayers != _options.maxPlayers) return false;
+  // LobbyMatches over Listing().lobby, without building the listing for every room tried.
   const auto& listed = _options.lobbyProperties;
   for (const auto& [key, value] : expected) {
     if (std::find(listed.begin(), listed.end(), key) == listed.end()) return false;
@@ -209,7 +218,8 @@ void Room::Relay(const Peer& peer, const proto::RemoteCall& call) {
 std::int32_t Room::SetProperties(const Peer& peer, proto::Properties properties) {
   Seat* seat = ActiveSeatOf(peer);
   if (!seat) return proto::ReturnCode::NotAllowed;
-  if (SizeOf(properties) > _config.maxPropertiesBytes) return proto::ReturnCode::InvalidRequest;
+  if (PropertiesBytes(properties) > _config.maxPropertiesBytes)
+    return proto::ReturnCode::InvalidRequest;
   seat->properties = std::move(properties);
   SendToAll(FrameOf(proto::PropertiesChanged{seat->actor, seat->properties}));
   return proto::ReturnCode::Ok;

@@ -12,6 +12,7 @@
 #include "platform/rooms/Messages.h"
 #include "server/rooms/Peer.h"
 #include "server/rooms/RoomConfig.h"
+#include "server/rooms/RoomDirectory.h"
 
 namespace server::rooms {
 
@@ -30,6 +31,10 @@ class Room {
 
   std::uint64_t id() const { return _id; }
   const std::string& key() const { return _key; }
+  std::string version() const { return _key.substr(0, _key.find('\n')); }
+  std::int64_t createdMs() const { return _createdMs; }
+  // What the directory shows of the room.
+  RoomListing Listing() const;
   const std::string& name() const { return _name; }
   const proto::RoomOptions& options() const { return _options; }
   std::size_t seatCount() const { return _seats.size(); }
@@ -98,6 +103,7 @@ class Room {
   std::vector<CachedEvent> _cache;
   std::int32_t _master = 0;
   Clock::time_point _emptySince;
+  std::int64_t _createdMs;
 };
 
 }  // namespace server::rooms

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/rooms/Limits.h"
+#include "platform/rooms/Messages.h"
 
 namespace server::rooms {
 
@@ -26,5 +27,12 @@ struct RoomConfig {
   double joinAttemptsPerAddressPerSecond = proto::kJoinAttemptsPerAddressPerSecond;
   double joinAttemptBurstPerAddress = proto::kJoinAttemptBurstPerAddress;
 };
+
+// A property table's size as maxPropertiesBytes counts it: keys and values.
+inline std::size_t PropertiesBytes(const proto::Properties& table) {
+  std::size_t n = 0;
+  for (const auto& [key, value] : table) n += key.size() + value.size();
+  return n;
+}
 
 }  // namespace server::rooms

@@ -1,7 +1,5 @@
 #include "server/rooms/RoomService.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <variant>
 
@@ -12,10 +10,6 @@ namespace server::rooms {
 namespace {
 
 constexpr double kExpiryPeriodSeconds = 0.05;
-
-std::string KeyOf(const std::string& version, const std::string& name) {
-  return version + '\n' + name;
-}
 
 std::optional<std::string> BearerTicket(const HttpRequest& req) {
   auto header = req.Header("authorization");
@@ -35,24 +29,6 @@ std::optional<std::string> VersionOf(const HttpRequest& req) {
   return it->second;
 }
 
-std::string RandomRoomName() {
-  unsigned char bytes[12];
-  RAND_bytes(bytes, sizeof bytes);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out.push_back(hex[b >> 4]);
-    out.push_back(hex[b & 15]);
-  }
-  return out;
-}
-
-std::size_t SizeOf(const proto::Properties& p) {
-  std::size_t n = 0;
-  for (const auto& [k, v] : p) n += k.size() + v.size();
-  return n;
-}
-
 class Handler : public net::WebSocketHandler {
  public:
   Handler(RoomService& service, std::shared_ptr<Peer> peer)
@@ -69,8 +45,9 @@ class Handler : public net::WebSocketHandler {
 
 }  // namespace
 
-RoomService::RoomService(RoomConfig config, std::shared_ptr<SessionVerifier> verifier)
-    : _config(config), _verifier(std::move(verifier)) {}
+RoomService::RoomService(RoomConfig config, std::shared_ptr<SessionVerifier> verifier,
+                         std::shared_ptr<RoomDirectory> directory)
+    : _config(config), _verifier(std::move(verifier)), _directory(std::move(directory)) {}
 
 RoomService::~RoomService() {
   std::lock_guard lock(_mutex);
@@ -126,6 +103,7 @@ void RoomService::OnClose(const std::shared_ptr<Peer>& peer) {
   if (auto room = std::move(peer->room)) {
     std::lock_guard lock(room->mutex);
     room->Leave(*peer, true, Clock::now());
+    Tell(*room);
   }
   std::lock_guard lock(_peersMutex);
   SliceOf(peer.get()).erase(peer.get());
@@ -167,6 +145,7 @@ void RoomService::Enter(const std::shared_ptr<Peer>& peer, const std::shared_ptr
   } else {
     room->Admit(peer, req, kind);
   }
+  Tell(*room);
 }
 
 template <>
@@ -189,87 +168,22 @@ void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::LeaveLo
 
 template <>
 void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::CreateRoom& m) {
-  if (!MayEnter(*peer, m.req, m.kTag, m.nick)) return;
-  proto::RoomOptions options = m.options;
-  if (options.maxPlayers == 0 || options.maxPlayers > _config.maxPlayersPerRoom) {
-    options.maxPlayers = _config.maxPlayersPerRoom;
-  }
-  if (!ValidName(m.name) || SizeOf(options.customProperties) > _config.maxPropertiesBytes ||
-      options.lobbyProperties.size() > proto::kMaxLobbyProperties) {
-    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::InvalidRequest,
-                 "room name or properties too large");
-  }
-  peer->nick = m.nick;
-  std::lock_guard lock(_mutex);
-  std::string name = m.name.empty() ? RandomRoomName() : m.name;
-  const std::string key = KeyOf(peer->appVersion, name);
-  if (_rooms.count(key))
-    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNameTaken, "room name exists");
-  if (_rooms.size() >= _config.maxRooms) {
-    platform::Log::Warning("rooms: node holds its maximum of rooms; refusing a new one");
-    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::NodeFull,
-                 "no room for more rooms on this node");
-  }
-  auto room = std::make_shared<Room>(_nextRoomId++, key, name, options, _config, Clock::now());
-  _rooms.emplace(key, room);
-  _byAge.emplace(room->id(), room);
-  std::lock_guard roomLock(room->mutex);
-  Enter(peer, room, m.req, proto::JoinKind::Create);
+  Create(peer, m);
 }
 
 template <>
 void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::JoinRoom& m) {
-  if (!MayEnter(*peer, m.req, m.kTag, m.nick)) return;
-  if (!TakeJoinAttempt(*peer))
-    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::TooManyAttempts, "slow down");
-  peer->nick = m.nick;
-  std::lock_guard lock(_mutex);
-  auto it = _rooms.find(KeyOf(peer->appVersion, m.name));
-  if (it == _rooms.end())
-    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNotFound, "no such room");
-  const auto& room = it->second;
-  std::lock_guard roomLock(room->mutex);
-  if (!room->SeatOf(peer->userId)) {
-    if (!room->options().isOpen)
-      return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomClosed, "room closed");
-    if (room->IsFull())
-      return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomFull, "room full");
-  }
-  Enter(peer, room, m.req, proto::JoinKind::Join);
+  JoinByName(peer, m.req, m.kTag, m.name, m.nick, proto::JoinKind::Join);
 }
 
 template <>
 void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::JoinRandom& m) {
-  if (!MayEnter(*peer, m.req, m.kTag, m.nick)) return;
-  peer->nick = m.nick;
-  const std::string prefix = KeyOf(peer->appVersion, "");
-  std::lock_guard lock(_mutex);
-  for (const auto& [id, room] : _byAge) {
-    if (room->key().compare(0, prefix.size(), prefix) != 0) continue;
-    std::lock_guard roomLock(room->mutex);
-    if (!room->Matches(m.expected, m.maxPlayers)) continue;
-    return Enter(peer, room, m.req, proto::JoinKind::Random);
-  }
-  Reply(*peer, m.req, m.kTag, proto::ReturnCode::NoMatchFound, "no open room matches");
+  JoinRandom(peer, m);
 }
 
 template <>
 void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::Rejoin& m) {
-  if (!MayEnter(*peer, m.req, m.kTag, m.nick)) return;
-  if (!TakeJoinAttempt(*peer))
-    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::TooManyAttempts, "slow down");
-  if (!m.nick.empty()) peer->nick = m.nick;
-  std::lock_guard lock(_mutex);
-  auto it = _rooms.find(KeyOf(peer->appVersion, m.name));
-  if (it == _rooms.end())
-    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::RoomNotFound, "no such room");
-  const auto& room = it->second;
-  std::lock_guard roomLock(room->mutex);
-  if (!room->SeatOf(peer->userId)) {
-    return Reply(*peer, m.req, m.kTag, proto::ReturnCode::NoInactiveSeat,
-                 "no seat of this player to rejoin");
-  }
-  Enter(peer, room, m.req, proto::JoinKind::Rejoin);
+  JoinByName(peer, m.req, m.kTag, m.name, m.nick, proto::JoinKind::Rejoin);
 }
 
 template <>
@@ -279,6 +193,7 @@ void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::LeaveRo
   {
     std::lock_guard lock(room->mutex);
     room->Leave(*peer, m.becomeInactive, Clock::now());
+    Tell(*room);
   }
   peer->actor = 0;
   Reply(*peer, m.req, m.kTag, proto::ReturnCode::Ok);
@@ -333,6 +248,7 @@ void RoomService::Handle(const std::shared_ptr<Peer>& peer, const proto::SetRoom
   if (peer->room) {
     std::lock_guard lock(peer->room->mutex);
     code = peer->room->SetFlags(*peer, m.isOpen, m.isVisible);
+    Tell(*peer->room);
   }
   Reply(*peer, m.req, m.kTag, code);
 }
@@ -361,6 +277,7 @@ void RoomService::OnMessage(const std::shared_ptr<Peer>& peer, std::string_view 
 void RoomService::Drop(const std::shared_ptr<Room>& room) {
   _rooms.erase(room->key());
   _byAge.erase(room->id());
+  if (_directory->Shared()) _directory->Gone(room->version(), room->name());
 }
 
 RoomService::Slice& RoomService::SliceOf(const Peer* peer) {
@@ -396,7 +313,9 @@ void RoomService::Expire() {
   std::vector<std::shared_ptr<Room>> gone;
   for (const auto& [key, room] : _rooms) {
     std::lock_guard roomLock(room->mutex);
+    const std::size_t seats = room->seatCount();
     if (room->Expire(now)) gone.push_back(room);
+    if (room->seatCount() != seats) Tell(*room);
   }
   for (const auto& room : gone) Drop(room);
 }

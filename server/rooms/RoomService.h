@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -12,6 +13,7 @@
 #include "server/rooms/JoinLimiter.h"
 #include "server/rooms/Room.h"
 #include "server/rooms/RoomConfig.h"
+#include "server/rooms/RoomDirectory.h"
 
 namespace server::rooms {
 
@@ -20,7 +22,9 @@ namespace server::rooms {
 // from the ticket alone. See docs/room-protocol.md.
 class RoomService {
  public:
-  RoomService(RoomConfig config, std::shared_ptr<SessionVerifier> verifier);
+  // The directory tells where the rooms of other nodes are; the default knows of none.
+  RoomService(RoomConfig config, std::shared_ptr<SessionVerifier> verifier,
+              std::shared_ptr<RoomDirectory> directory = std::make_shared<RoomDirectory>());
   ~RoomService();
   RoomService(const RoomService&) = delete;
   RoomService& operator=(const RoomService&) = delete;
@@ -29,6 +33,8 @@ class RoomService {
   void Register(net::Router& router, const std::string& path = "/rooms");
 
   std::size_t roomCount();
+  // Claims every room of this node again: after the directory forgot the node. Blocks.
+  void Announce();
   // Milliseconds on the service's clock, as the clients see it.
   std::int64_t NowMs() const;
 
@@ -47,12 +53,33 @@ class RoomService {
   bool MayEnter(const Peer& peer, std::uint32_t req, std::uint8_t op, const std::string& nick);
   void Enter(const std::shared_ptr<Peer>& peer, const std::shared_ptr<Room>& room,
              std::uint32_t req, proto::JoinKind kind);
+
+  // Joins (RoomJoins.cpp). A room on another node is looked up in the directory off the
+  // connection's loop, and the client is sent there.
+  static std::string KeyOf(const std::string& version, const std::string& name);
+  bool ValidRoomName(const std::string& name) const;
+  void Create(const std::shared_ptr<Peer>& peer, const proto::CreateRoom& m);
+  void CreateHere(const std::shared_ptr<Peer>& peer, std::uint32_t req, const std::string& name,
+                  const proto::RoomOptions& options);
+  void JoinByName(const std::shared_ptr<Peer>& peer, std::uint32_t req, std::uint8_t op,
+                  const std::string& name, const std::string& nick, proto::JoinKind kind);
+  // Whether this node holds the room; the join was answered then.
+  bool JoinHere(const std::shared_ptr<Peer>& peer, std::uint32_t req, std::uint8_t op,
+                const std::string& name, proto::JoinKind kind);
+  void JoinRandom(const std::shared_ptr<Peer>& peer, const proto::JoinRandom& m);
+  // Enters the oldest matching room of this node not made after notAfterMs; false when none.
+  bool JoinRandomHere(const std::shared_ptr<Peer>& peer, const proto::JoinRandom& m,
+                      std::optional<std::int64_t> notAfterMs);
+  void Redirect(const Peer& peer, std::uint32_t req, std::uint8_t op, const RoomLocation& where);
+  // Tells the directory of a room's seats and flags; needs the room's mutex.
+  void Tell(const Room& room);
   void Drop(const std::shared_ptr<Room>& room);
   void Beat();
   void Expire();
 
   RoomConfig _config;
   std::shared_ptr<SessionVerifier> _verifier;
+  std::shared_ptr<RoomDirectory> _directory;
   const Clock::time_point _epoch = Clock::now();
   JoinLimiter _joins{_config};
 

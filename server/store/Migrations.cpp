@@ -77,6 +77,30 @@ CREATE TABLE push_ids (
       // the bytes written: PostgreSQL's text can't hold a NUL (SQLite's can).
       {"ALTER TABLE currency_requests ADD COLUMN applied BIGINT;",
        "ALTER TABLE user_data ALTER COLUMN value TYPE BYTEA USING convert_to(value, 'UTF8');"},
+      // The room nodes of a deployment and the rooms each holds (server/rooms/SqlDirectory).
+      // Times in milliseconds; lobby is a JSON object of the lobby-listed values.
+      {R"SQL(
+CREATE TABLE room_nodes (
+  node_id TEXT PRIMARY KEY,
+  url TEXT NOT NULL,
+  seen_at BIGINT NOT NULL
+);
+CREATE TABLE room_directory (
+  version TEXT NOT NULL,
+  name TEXT NOT NULL,
+  node_id TEXT NOT NULL,
+  created_at BIGINT NOT NULL,
+  max_players BIGINT NOT NULL,
+  seats BIGINT NOT NULL,
+  is_open BIGINT NOT NULL,
+  is_visible BIGINT NOT NULL,
+  lobby TEXT NOT NULL,
+  PRIMARY KEY (version, name)
+);
+CREATE INDEX room_directory_age ON room_directory (version, created_at);
+CREATE INDEX room_directory_node ON room_directory (node_id);
+)SQL",
+       ""},
   };
   return steps;
 }

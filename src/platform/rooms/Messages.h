@@ -417,12 +417,30 @@ struct NickChanged {
   bool operator==(const NickChanged&) const = default;
 };
 
+// The room a join asks for is held by another node: the client connects there (same ticket,
+// same version) and asks again.
+struct Redirect {
+  static constexpr std::uint8_t kTag = 77;
+  std::uint32_t req = 0;
+  std::uint8_t op = 0;  // the tag of the request
+  std::string url;      // ws://host:port/path of the node
+  std::string name;     // the room
+  template <class S, class V>
+  static void Fields(S& s, V& v) {
+    v("req", s.req);
+    v("op", s.op);
+    v("url", s.url);
+    v("name", s.name);
+  }
+  bool operator==(const Redirect&) const = default;
+};
+
 using ClientMessage =
     std::variant<Ping, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandom, Rejoin, LeaveRoom,
                  RaiseEvent, RemoteCall, SetProperties, SetMaster, SetRoomFlags, SetNick>;
 using ServerMessage = std::variant<Welcome, Heartbeat, Pong, Response, Joined, PlayerEntered,
                                    PlayerLeft, MasterChanged, PropertiesChanged, RoomFlags, Event,
-                                   RemoteCallReceived, NickChanged>;
+                                   RemoteCallReceived, NickChanged, Redirect>;
 
 template <class M>
 std::string Encode(const M& message) {

@@ -103,23 +103,30 @@ RoomClient::~RoomClient() {
 bool RoomClient::Connect(const std::string& url, const std::string& ticket,
                          const std::string& appVersion) {
   if (_state != ClientState::Disconnected) return false;
-  auto parsed = ParseUrl(url);
-  if (!parsed || appVersion.empty()) {
+  if (appVersion.empty() || !ParseUrl(url)) {
     Log::Warning("rooms: can't connect to " + url +
                  " (a ws://host:port/path address and a version are needed)");
     return false;
   }
-  _url = url;
-  _host = parsed->host;
-  _port = parsed->port;
-  _target = parsed->path + "?version=" + QueryEscape(appVersion);
-  _ticket = ticket;
   _appVersion = appVersion;
+  Aim(url);
+  _ticket = ticket;
   _rejoinOnWelcome = false;
+  _joinOnWelcome = false;
   _state = ClientState::Connecting;
   _inLobby = false;
   ResetRoom();
   _generation = _link->Open(_host, _port, _target, _ticket);
+  return true;
+}
+
+bool RoomClient::Aim(const std::string& url) {
+  auto parsed = ParseUrl(url);
+  if (!parsed) return false;
+  _url = url;
+  _host = parsed->host;
+  _port = parsed->port;
+  _target = parsed->path + "?version=" + QueryEscape(_appVersion);
   return true;
 }
 
@@ -143,6 +150,7 @@ void RoomClient::Lost(DisconnectCause cause) {
   _state = ClientState::Disconnected;
   _inLobby = false;
   _rejoinOnWelcome = false;
+  _joinOnWelcome = false;
   if (_callbacks) _callbacks->OnDisconnected(cause);
 }
 
@@ -172,22 +180,27 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options)
   return SendMessage(platform::rooms::CreateRoom{Request(), name, options, _nick});
 }
 
-bool RoomClient::JoinRoom(const std::string& name) {
+template <class M>
+bool RoomClient::SendJoin(const M& message) {
   if (_state != ClientState::Connected) return false;
   _state = ClientState::Joining;
-  return SendMessage(platform::rooms::JoinRoom{Request(), name, _nick});
+  _join = message;
+  return SendMessage(message);
+}
+
+bool RoomClient::JoinRoom(const std::string& name) {
+  _redirects = 0;
+  return SendJoin(platform::rooms::JoinRoom{Request(), name, _nick});
 }
 
 bool RoomClient::JoinRandomRoom(const Properties& expected, std::uint8_t maxPlayers) {
-  if (_state != ClientState::Connected) return false;
-  _state = ClientState::Joining;
-  return SendMessage(platform::rooms::JoinRandom{Request(), expected, maxPlayers, _nick});
+  _redirects = 0;
+  return SendJoin(platform::rooms::JoinRandom{Request(), expected, maxPlayers, _nick});
 }
 
 bool RoomClient::RejoinRoom(const std::string& name) {
-  if (_state != ClientState::Connected) return false;
-  _state = ClientState::Joining;
-  return SendMessage(platform::rooms::Rejoin{Request(), name, _nick});
+  _redirects = 0;
+  return SendJoin(platform::rooms::Rejoin{Request(), name, _nick});
 }
 
 bool RoomClient::LeaveRoom(bool becomeInactive) {
@@ -294,7 +307,16 @@ void RoomClient::Handle(const ServerMessage& message) {
   if (auto* m = std::get_if<Welcome>(&message)) {
     _userId = m->userId;
     _state = ClientState::Connected;
-    if (_rejoinOnWelcome) {
+    if (_joinOnWelcome && _join) {
+      // A redirect: the game sees the join go on, not a new connection.
+      _joinOnWelcome = false;
+      std::visit(
+          [this](auto join) {
+            join.req = Request();
+            SendJoin(join);
+          },
+          *_join);
+    } else if (_rejoinOnWelcome) {
       _rejoinOnWelcome = false;
       RejoinRoom(_lastRoomName);
     } else {
@@ -304,6 +326,8 @@ void RoomClient::Handle(const ServerMessage& message) {
     HandleResponse(*m);
   } else if (auto* m = std::get_if<Joined>(&message)) {
     HandleJoined(*m);
+  } else if (auto* m = std::get_if<Redirect>(&message)) {
+    HandleRedirect(*m);
   } else if (!_room || _state == ClientState::Connecting) {
     // Room news with no room: left over from a room just left.
   } else if (auto* m = std::get_if<Event>(&message)) {
@@ -383,6 +407,24 @@ void RoomClient::HandleResponse(const Response& r) {
   if (!ok)
     Log::Warning("rooms: request " + std::to_string(r.op) + " refused (" + std::to_string(r.code) +
                  "): " + r.message);
+}
+
+// Follows the server to the node holding the room: a new link there with the same ticket, and
+// the same join once it says welcome. A redirect that doesn't fit the join under way, names no
+// ws:// address, or comes once too often, fails the join as the server's refusal would.
+void RoomClient::HandleRedirect(const Redirect& r) {
+  constexpr int kMaxRedirects = 3;
+  const bool fits = _state == ClientState::Joining && _join &&
+                    std::visit([&](const auto& join) { return join.kTag == r.op; }, *_join);
+  if (!fits) return Log::Warning("rooms: a redirect for no join under way; ignored");
+  if (++_redirects > kMaxRedirects || !ParseUrl(r.url)) {
+    Log::Warning("rooms: not following a redirect to " + r.url);
+    return HandleResponse(Response{r.req, r.op, ReturnCode::InternalError, "bad redirect"});
+  }
+  Log::Info("rooms: room " + r.name + " is on " + r.url + "; going there");
+  Aim(r.url);
+  _joinOnWelcome = true;
+  _generation = _link->Open(_host, _port, _target, _ticket);
 }
 
 void RoomClient::HandleJoined(const Joined& j) {

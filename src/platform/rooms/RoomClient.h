@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/Inbox.h"
@@ -104,6 +105,11 @@ class RoomClient {
   void Handle(const ServerMessage& message);
   void HandleResponse(const Response& r);
   void HandleJoined(const Joined& j);
+  void HandleRedirect(const Redirect& r);
+  // Points the client at a node: ws://host:port/path and the app version.
+  bool Aim(const std::string& url);
+  template <class M>
+  bool SendJoin(const M& message);
   void Lost(DisconnectCause cause);
   std::uint32_t Request();
   template <class M>
@@ -122,6 +128,12 @@ class RoomClient {
   std::uint32_t _nextReq = 1;
   std::string _url, _host, _port, _target, _ticket, _appVersion, _userId, _nick;
   std::string _lastRoomName;
+  // The join sent last, asked again at the node a redirect names (a few times at most).
+  using Join =
+      std::variant<platform::rooms::JoinRoom, platform::rooms::JoinRandom, platform::rooms::Rejoin>;
+  std::optional<Join> _join;
+  int _redirects = 0;
+  bool _joinOnWelcome = false;
   std::optional<RoomInfo> _room;
   std::int32_t _localActor = 0;
 };

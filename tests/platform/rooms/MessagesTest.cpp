@@ -60,7 +60,8 @@ std::vector<ServerMessage> ServerSamples() {
           RoomFlags{false, true},
           Event{32, 4, std::string("payload")},
           RemoteCallReceived{"ChatMessage", {"hello"}, 2},
-          NickChanged{1, "Zed"}};
+          NickChanged{1, "Zed"},
+          Redirect{7, 5, "ws://127.0.0.1:7351/rooms", "AB12"}};
 }
 
 template <class Variant, class DecodeFn>
