@@ -27,7 +27,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
   Bot(boost::asio::io_context& io, RunState& run, std::string ticket);
   ~Bot();
 
-  // Each is posted to the bot's thread.
+  // Each is posted to the bot's thread. target is the path with its query; a redirect to
+  // another node keeps the query.
   void Start(const std::string& host, const std::string& port, const std::string& target);
   void CreateRoom(const std::string& name);
   void JoinRoom(const std::string& name);
@@ -39,6 +40,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
   std::int64_t sent = 0, received = 0;
   std::vector<std::uint32_t> latenciesUs;
   int roomSize = 0;
+  int redirects = 0;
 
   struct Impl;
 

@@ -22,41 +22,65 @@
 
 namespace {
 
+// One room node the bots connect to.
+struct Node {
+  std::string host, port, path = "/rooms";
+};
+
 struct Args {
-  std::string server, host, port, path = "/rooms", login = "backend", version = "load";
-  int clients = 100, threads = 4, serverPid = 0;
+  std::string server, login = "backend", version = "load";
+  std::vector<Node> nodes;
+  std::vector<int> serverPids;
+  int clients = 100, threads = 4;
   double seconds = 10, rate = 10;
   bool json = false;
 };
 
 const char* kUsage =
-    "usage: velmora-load --server ws://127.0.0.1:PORT[/rooms] --clients N --seconds T --rate R "
-    "[--json]\n"
-    "                    [--login backend|dev] [--threads K] [--server-pid PID]\n"
+    "usage: velmora-load --server ws://127.0.0.1:PORT[/rooms][,ws://...] --clients N --seconds T "
+    "--rate R [--json]\n"
+    "                    [--login backend|dev] [--threads K] [--server-pid PID[,PID...]]\n"
     "       velmora-load --backend (--store ADDRESS | --server http://127.0.0.1:PORT) [--clients "
     "N]\n"
     "                    [--logins N] [--coin-ops N] [--max-seconds S]   (logins and coins)\n";
 
-bool ParseServer(Args& a) {
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) out.push_back(item);
+  return out;
+}
+
+bool ParseNode(const std::string& url, Node& n) {
   const std::string scheme = "ws://";
-  if (a.server.rfind(scheme, 0) != 0) return false;
-  std::string rest = a.server.substr(scheme.size());
+  if (url.rfind(scheme, 0) != 0) return false;
+  std::string rest = url.substr(scheme.size());
   const auto slash = rest.find('/');
   if (slash != std::string::npos) {
-    a.path = rest.substr(slash);
+    n.path = rest.substr(slash);
     rest = rest.substr(0, slash);
   }
   if (rest.rfind("[::1]:", 0) == 0) {
-    a.host = "::1";
-    a.port = rest.substr(6);
+    n.host = "::1";
+    n.port = rest.substr(6);
   } else {
     const auto colon = rest.rfind(':');
     if (colon == std::string::npos) return false;
-    a.host = rest.substr(0, colon);
-    a.port = rest.substr(colon + 1);
+    n.host = rest.substr(0, colon);
+    n.port = rest.substr(colon + 1);
   }
   // A load test is only ever pointed at this machine.
-  return (a.host == "127.0.0.1" || a.host == "::1" || a.host == "localhost") && !a.port.empty();
+  return (n.host == "127.0.0.1" || n.host == "::1" || n.host == "localhost") && !n.port.empty();
+}
+
+// Bots spread over the nodes in turn; logins go through the first.
+bool ParseServer(Args& a) {
+  for (const auto& url : Split(a.server)) {
+    Node n;
+    if (!ParseNode(url, n)) return false;
+    a.nodes.push_back(n);
+  }
+  return !a.nodes.empty();
 }
 
 bool Parse(int argc, char** argv, Args& a) {
@@ -77,7 +101,7 @@ bool Parse(int argc, char** argv, Args& a) {
       else if (k == "--login")
         a.login = value();
       else if (k == "--server-pid")
-        a.serverPid = std::stoi(value());
+        for (const auto& pid : Split(value())) a.serverPids.push_back(std::stoi(pid));
       else if (k == "--json")
         a.json = true;
       else
@@ -100,7 +124,7 @@ void RaiseFileLimit() {
 }
 
 // CPU seconds the process has used (user and system), from /proc; -1 when unreadable.
-double CpuSeconds(int pid) {
+double CpuSecondsOf(int pid) {
   if (pid <= 0) return -1;
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -120,13 +144,25 @@ double CpuSeconds(int pid) {
 }
 
 // Resident memory of the process in MiB, from /proc; -1 when unreadable.
-double ResidentMiB(int pid) {
+double ResidentMiBOf(int pid) {
   if (pid <= 0) return -1;
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   }
   return -1;
+}
+
+// Summed over the server processes; -1 when any is unreadable.
+double SumOver(const std::vector<int>& pids, double (*of)(int)) {
+  if (pids.empty()) return -1;
+  double sum = 0;
+  for (int pid : pids) {
+    const double v = of(pid);
+    if (v < 0) return -1;
+    sum += v;
+  }
+  return sum;
 }
 
 bool WaitUntil(const std::function<bool()>& done, double seconds) {
@@ -159,7 +195,8 @@ int main(int argc, char** argv) {
   const std::string tag = std::to_string(random() % 1000000);
   std::vector<std::string> tickets;
   try {
-    tickets = LogIn(args.host, args.port, "load" + tag, args.clients, args.login, 8);
+    tickets =
+        LogIn(args.nodes[0].host, args.nodes[0].port, "load" + tag, args.clients, args.login, 8);
   } catch (const std::exception& e) {
     std::cerr << "velmora-load: " << e.what()
               << " (start the server with --dev-tickets and use --login dev "
@@ -180,10 +217,10 @@ int main(int argc, char** argv) {
     threads.emplace_back([&io = *c] { io.run(); });
   }
   std::vector<std::shared_ptr<Bot>> bots;
-  const std::string target = args.path + "?version=" + args.version;
   for (int i = 0; i < args.clients; ++i) {
+    const Node& node = args.nodes[i % args.nodes.size()];
     bots.push_back(std::make_shared<Bot>(*contexts[i % contexts.size()], run, tickets[i]));
-    bots.back()->Start(args.host, args.port, target);
+    bots.back()->Start(node.host, node.port, node.path + "?version=" + args.version);
   }
   auto stop = [&](int status) {
     for (auto& b : bots) b->Close();
@@ -209,27 +246,30 @@ int main(int argc, char** argv) {
     return stop(1);
   }
 
-  const double cpuBefore = CpuSeconds(args.serverPid);
+  const double cpuBefore = SumOver(args.serverPids, CpuSecondsOf);
   const std::int64_t untilUs = run.NowUs() + static_cast<std::int64_t>(args.seconds * 1e6);
   std::uniform_real_distribution<double> spread(0, 1 / args.rate);
   for (auto& b : bots) b->Send(args.rate, untilUs, spread(random));
   std::this_thread::sleep_for(std::chrono::duration<double>(args.seconds));
-  const double cpuAfter = CpuSeconds(args.serverPid);
-  const double residentMiB = ResidentMiB(args.serverPid);
+  const double cpuAfter = SumOver(args.serverPids, CpuSecondsOf);
+  const double residentMiB = SumOver(args.serverPids, ResidentMiBOf);
   std::this_thread::sleep_for(std::chrono::seconds(2));  // what is still on its way
   const int status = stop(run.failed > 0 ? 1 : 0);
 
-  std::int64_t sent = 0, expected = 0, received = 0;
+  std::int64_t sent = 0, expected = 0, received = 0, redirects = 0;
   std::vector<std::uint32_t> latencies;
   for (int i = 0; i < args.clients; ++i) {
     const int members = std::min(4, args.clients - (i / 4) * 4);
     sent += bots[i]->sent;
     expected += bots[i]->sent * (members - 1);
     received += bots[i]->received;
+    redirects += bots[i]->redirects;
     latencies.insert(latencies.end(), bots[i]->latenciesUs.begin(), bots[i]->latenciesUs.end());
   }
   std::sort(latencies.begin(), latencies.end());
   nlohmann::json out = {{"clients", args.clients},
+                        {"nodes", args.nodes.size()},
+                        {"redirects", redirects},
                         {"rooms", groups},
                         {"seconds", args.seconds},
                         {"rate", args.rate},
