@@ -47,10 +47,20 @@ std::string TicketOf(const HttpRequest& request) {
 
 }  // namespace
 
+std::optional<std::string> BackendService::PlayerOf(const std::string& ticket) {
+  const std::string hash = Sha256Hex(ticket);
+  const std::int64_t now = Now();
+  if (auto player = _sessions.Find(hash, now)) return player;
+  auto session = _store.FindSession(hash, now);
+  if (!session) return std::nullopt;
+  _sessions.Keep(hash, session->playerId, session->expiresAt, now);
+  return session->playerId;
+}
+
 std::optional<std::string> BackendService::Verify(const std::string& ticket) {
   if (!IsTicketShaped(ticket)) return std::nullopt;
   try {
-    return _store.SessionPlayer(Sha256Hex(ticket), Now());
+    return PlayerOf(ticket);
   } catch (const std::exception& e) {
     platform::Log::Error(std::string("backend: ticket check failed: ") + e.what());
     return std::nullopt;
@@ -63,7 +73,7 @@ std::string BackendService::Authenticate(const HttpRequest& request) {
     throw ApiError(401, ErrorCode::NotAuthenticated, "a session ticket is required");
   if (!IsTicketShaped(ticket))
     throw ApiError(401, ErrorCode::NotAuthenticated, "the session ticket is not valid");
-  auto player = _store.SessionPlayer(Sha256Hex(ticket), Now());
+  auto player = PlayerOf(ticket);
   if (!player)
     throw ApiError(401, ErrorCode::NotAuthenticated, "the session ticket is unknown or expired");
   return *player;

@@ -10,6 +10,7 @@
 
 #include "server/auth/SessionVerifier.h"
 #include "server/backend/BackendConfig.h"
+#include "server/backend/SessionCache.h"
 #include "server/http/HttpTypes.h"
 #include "server/net/Limits.h"
 #include "server/store/Store.h"
@@ -81,7 +82,11 @@ class BackendService : public SessionVerifier {
   void AddDataRoutes(std::vector<Route>& routes);
   void AddSocialRoutes(std::vector<Route>& routes);
 
+  // The ticket's player, from the sessions seen here or the store.
+  std::optional<std::string> PlayerOf(const std::string& ticket);
+
   store::Store& _store;
+  SessionCache _sessions;
   BackendConfig _config;
   UnixClock _clock;
   const PresenceSource* _presence = nullptr;

@@ -103,10 +103,12 @@ json BackendService::Login(const json& body) {
   // The ticket goes to the player once; only its hash is kept.
   std::string ticket = RandomHex(32);
   std::int64_t expires = now + _config.sessionSeconds;
-  auto account = _store.Login(customId, create, RandomHex(8), now, Sha256Hex(ticket), expires);
+  const std::string hash = Sha256Hex(ticket);
+  auto account = _store.Login(customId, create, RandomHex(8), now, hash, expires);
   if (!account)
     throw ApiError(404, ErrorCode::AccountNotFound,
                    "no account for this id; log in with createAccount");
+  _sessions.Keep(hash, account->playerId, expires, now);
   if (account->newlyCreated && _config.initialBalance > 0) {
     // The key makes the starting coins a one-time gift even if this request is replayed.
     _store.ChangeCurrency(account->playerId, _config.currencyCode, _config.initialBalance,

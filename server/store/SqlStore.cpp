@@ -58,14 +58,13 @@ void SqlStore::CreateSession(const std::string& ticketHash, const std::string& p
               {ticketHash, playerId, expiresAt});
 }
 
-std::optional<std::string> SqlStore::SessionPlayer(const std::string& ticketHash,
-                                                   std::int64_t now) {
+std::optional<Session> SqlStore::FindSession(const std::string& ticketHash, std::int64_t now) {
   auto conn = _pool->Acquire();
-  auto rows =
-      conn->Query("SELECT player_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
-                  {ticketHash, now});
+  auto rows = conn->Query(
+      "SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
+      {ticketHash, now});
   if (rows.empty()) return std::nullopt;
-  return rows[0].Text(0);
+  return Session{rows[0].Text(0), rows[0].Int(1)};
 }
 
 void SqlStore::DeleteExpiredSessions(std::int64_t now) {

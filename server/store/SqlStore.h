@@ -17,8 +17,7 @@ class SqlStore final : public Store {
                                    std::int64_t sessionExpires) override;
   void CreateSession(const std::string& ticketHash, const std::string& playerId,
                      std::int64_t expiresAt) override;
-  std::optional<std::string> SessionPlayer(const std::string& ticketHash,
-                                           std::int64_t now) override;
+  std::optional<Session> FindSession(const std::string& ticketHash, std::int64_t now) override;
   void DeleteExpiredSessions(std::int64_t now) override;
   void DeleteRequestKeys(std::int64_t before) override;
 

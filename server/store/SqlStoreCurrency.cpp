@@ -5,18 +5,29 @@ namespace {
 
 // The guarded update: it changes the row only while the result stays in range, so the check
 // and the write are one atomic step on both databases.
+// The account's row is made on its first change; every later change is the one update.
 CurrencyResult Apply(SqlConnection& c, const std::string& playerId, const std::string& code,
                      std::int64_t delta, std::int64_t maxBalance) {
-  c.Query(
-      "INSERT INTO currency (player_id, code, balance) VALUES ($1, $2, 0) ON CONFLICT DO NOTHING",
-      {playerId, code});
-  auto rows = c.Query(
-      "UPDATE currency SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
-      "AND balance + $3 >= 0 AND balance + $3 <= $4 RETURNING balance",
-      {playerId, code, delta, maxBalance});
+  const auto update = [&] {
+    return c.Query(
+        "UPDATE currency SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
+        "AND balance + $3 >= 0 AND balance + $3 <= $4 RETURNING balance",
+        {playerId, code, delta, maxBalance});
+  };
+  auto rows = update();
   if (!rows.empty()) return CurrencyResult{CurrencyStatus::Ok, rows[0].Int(0), delta, false};
   auto now =
       c.Query("SELECT balance FROM currency WHERE player_id = $1 AND code = $2", {playerId, code});
+  if (now.empty()) {
+    c.Query(
+        "INSERT INTO currency (player_id, code, balance) VALUES ($1, $2, 0) "
+        "ON CONFLICT DO NOTHING",
+        {playerId, code});
+    rows = update();
+    if (!rows.empty()) return CurrencyResult{CurrencyStatus::Ok, rows[0].Int(0), delta, false};
+    now = c.Query("SELECT balance FROM currency WHERE player_id = $1 AND code = $2",
+                  {playerId, code});
+  }
   std::int64_t balance = now.empty() ? 0 : now[0].Int(0);
   return CurrencyResult{delta < 0 ? CurrencyStatus::Insufficient : CurrencyStatus::TooLarge,
                         balance, 0, false};

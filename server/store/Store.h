@@ -57,6 +57,11 @@ enum class FriendStatus { Added, AlreadyFriend, NoSuchPlayer, Self };
 
 // Everything the backend keeps. Every method is safe to call from many threads at once and
 // each is atomic on its own.
+struct Session {
+  std::string playerId;
+  std::int64_t expiresAt = 0;
+};
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -70,8 +75,8 @@ class Store {
                                            std::int64_t sessionExpires = 0) = 0;
   virtual void CreateSession(const std::string& ticketHash, const std::string& playerId,
                              std::int64_t expiresAt) = 0;
-  virtual std::optional<std::string> SessionPlayer(const std::string& ticketHash,
-                                                   std::int64_t now) = 0;
+  // The live session of a ticket hash: its player and when it ends.
+  virtual std::optional<Session> FindSession(const std::string& ticketHash, std::int64_t now) = 0;
   virtual void DeleteExpiredSessions(std::int64_t now) = 0;
   // Forgets currency request keys made before the given time: a retry that late applies anew.
   virtual void DeleteRequestKeys(std::int64_t before) = 0;

@@ -53,11 +53,14 @@ TEST_P(StoreTest, SessionsExpire) {
   VELMORA_REQUIRE_STORE(*ts);
   auto id = Account("s");
   S().CreateSession("hash1", id, 100);
-  EXPECT_EQ(S().SessionPlayer("hash1", 99), id);
-  EXPECT_FALSE(S().SessionPlayer("hash1", 100));
-  EXPECT_FALSE(S().SessionPlayer("other", 50));
+  auto live = S().FindSession("hash1", 99);
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->playerId, id);
+  EXPECT_EQ(live->expiresAt, 100);
+  EXPECT_FALSE(S().FindSession("hash1", 100));
+  EXPECT_FALSE(S().FindSession("other", 50));
   S().DeleteExpiredSessions(100);
-  EXPECT_FALSE(S().SessionPlayer("hash1", 0));
+  EXPECT_FALSE(S().FindSession("hash1", 0));
 }
 
 TEST_P(StoreTest, UserDataOverwritesAndFiltersPrivateKeys) {
