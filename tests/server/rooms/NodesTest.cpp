@@ -35,7 +35,7 @@ class NodesTest : public ::testing::TestWithParam<StoreKind> {
     ts = std::make_unique<TestStore>(GetParam());
     if (!ts->Available()) return;
     tickets = std::make_shared<server::net::DevTickets>();
-    for (int i = 0; i < 2; ++i) nodes.push_back(StartNode());
+    for (int i = 0; i < 3; ++i) nodes.push_back(StartNode());
   }
   void TearDown() override {
     for (auto& n : nodes) StopNode(n);
@@ -139,7 +139,7 @@ TEST_P(NodesTest, PlayersOnDifferentNodesMeetInOnePrivateRoom) {
   EXPECT_EQ(back->actor(), 2);
 
   // Names are the deployment's: the other node can't make the same room.
-  auto cy = Connect("cy", 1);
+  auto cy = Connect("cy", 2);
   ASSERT_TRUE(cy->client.CreateRoom("AB12", Options(4)));
   EXPECT_TRUE(WaitFor([&] { return cy->Logged("create failed 32766"); }));
   ASSERT_TRUE(cy->client.JoinRoom("ZZ99"));
@@ -157,10 +157,10 @@ TEST_P(NodesTest, RandomJoinsFillTheOldestRoomOfAnyNode) {
   ASSERT_TRUE(WaitFor([&] { return newer->client.InRoom(); }));
   Settle();
 
-  // Two joiners on node 0 go to node 1's older room and fill it; the next gets node 0's.
+  // Two joiners on node 2 go to node 1's older room and fill it; the next gets node 0's.
   std::vector<std::unique_ptr<Player>> joiners;
   for (const char* user : {"j1", "j2", "j3"}) {
-    joiners.push_back(Connect(user, 0));
+    joiners.push_back(Connect(user, 2));
     ASSERT_TRUE(joiners.back()->client.JoinRandomRoom({{"GameMode", "OnlineRandom"}}, 3));
     ASSERT_TRUE(WaitFor([&] { return joiners.back()->client.InRoom(); })) << user;
     Settle();
