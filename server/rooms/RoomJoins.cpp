@@ -48,6 +48,19 @@ void RoomService::Redirect(const Peer& peer, std::uint32_t req, std::uint8_t op,
   peer.Send(proto::Encode(proto::Redirect{req, op, where.url, where.name}));
 }
 
+// A directory that fails answers the request: the client never waits for nothing.
+void RoomService::Lookup(const std::shared_ptr<Peer>& peer, std::uint32_t req, std::uint8_t op,
+                         std::function<void()> work) {
+  peer->connection->Defer([this, peer, req, op, work = std::move(work)] {
+    try {
+      work();
+    } catch (const std::exception& e) {
+      platform::Log::Error(std::string("rooms: room directory failed: ") + e.what());
+      Reply(*peer, req, op, proto::ReturnCode::InternalError, "room directory unavailable");
+    }
+  });
+}
+
 void RoomService::Create(const std::shared_ptr<Peer>& peer, const proto::CreateRoom& m) {
   if (!MayEnter(*peer, m.req, m.kTag, m.nick)) return;
   proto::RoomOptions options = m.options;
@@ -63,7 +76,7 @@ void RoomService::Create(const std::shared_ptr<Peer>& peer, const proto::CreateR
   peer->nick = m.nick;
   const std::string name = m.name.empty() ? RandomRoomName() : m.name;
   if (!_directory->Shared()) return CreateHere(peer, m.req, name, options);
-  peer->connection->Defer([this, peer, req = m.req, name, options] {
+  Lookup(peer, m.req, m.kTag, [this, peer, req = m.req, name, options] {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
@@ -109,7 +122,7 @@ void RoomService::JoinByName(const std::shared_ptr<Peer>& peer, std::uint32_t re
   if (JoinHere(peer, req, op, name, kind)) return;
   if (!_directory->Shared())
     return Reply(*peer, req, op, proto::ReturnCode::RoomNotFound, "no such room");
-  peer->connection->Defer([this, peer, req, op, name, kind] {
+  Lookup(peer, req, op, [this, peer, req, op, name, kind] {
     if (JoinHere(peer, req, op, name, kind)) return;  // made here meanwhile
     if (auto where = _directory->Find(peer->appVersion, name))
       return Redirect(*peer, req, op, *where);
@@ -149,7 +162,7 @@ void RoomService::JoinRandom(const std::shared_ptr<Peer>& peer, const proto::Joi
     if (!JoinRandomHere(peer, m, std::nullopt)) noMatch();
     return;
   }
-  peer->connection->Defer([this, peer, m, noMatch] {
+  Lookup(peer, m.req, m.kTag, [this, peer, m, noMatch] {
     auto elsewhere = _directory->FindRandom(peer->appVersion, m.expected, m.maxPlayers);
     if (JoinRandomHere(peer, m, elsewhere ? std::optional(elsewhere->createdMs) : std::nullopt))
       return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,9 @@ class RoomService {
   // Enters the oldest matching room of this node not made after notAfterMs; false when none.
   bool JoinRandomHere(const std::shared_ptr<Peer>& peer, const proto::JoinRandom& m,
                       std::optional<std::int64_t> notAfterMs);
+  // Runs directory work off the connection's loop.
+  void Lookup(const std::shared_ptr<Peer>& peer, std::uint32_t req, std::uint8_t op,
+              std::function<void()> work);
   void Redirect(const Peer& peer, std::uint32_t req, std::uint8_t op, const RoomLocation& where);
   // Tells the directory of a room's seats and flags; needs the room's mutex.
   void Tell(const Room& room);

@@ -179,6 +179,17 @@ void SqlDirectory::Flush() {
     batch.swap(_pending);
   }
   if (batch.empty()) return;
+  try {
+    WriteBatch(batch);
+  } catch (...) {
+    // Kept for the next try, behind whatever was told since.
+    std::lock_guard lock(_mutex);
+    for (auto& entry : batch) _pending.insert(std::move(entry));
+    throw;
+  }
+}
+
+void SqlDirectory::WriteBatch(const Batch& batch) {
   auto conn = Connection();
   store::InTransaction(*conn, [&](SqlConnection& c) {
     for (const auto& [key, listing] : batch) {

@@ -53,7 +53,9 @@ class SqlDirectory : public RoomDirectory {
   static std::int64_t SystemMs();
 
  private:
+  using Batch = std::map<std::pair<std::string, std::string>, std::optional<RoomListing>>;
   void Register(store::SqlConnection& c);
+  void WriteBatch(const Batch& batch);
   store::SqlPool::Lease Connection();
 
   std::unique_ptr<store::SqlPool> _pool;
@@ -65,7 +67,7 @@ class SqlDirectory : public RoomDirectory {
   std::mutex _mutex;
   bool _registered = false;
   // What Flush writes: a room's latest listing, or nothing when it went.
-  std::map<std::pair<std::string, std::string>, std::optional<RoomListing>> _pending;
+  Batch _pending;
 };
 
 }  // namespace server::rooms

@@ -202,6 +202,38 @@ TEST_P(NodesTest, AStoppedNodesRoomsGoAndADeadOnesExpire) {
   })) << "and forgotten a while later";
 }
 
+// A directory that can't be reached (its database down) fails each request that needs it,
+// instead of leaving the client waiting for an answer.
+class BrokenDirectoryTest : public RoomFixture {
+  struct Broken : server::rooms::RoomDirectory {
+    bool Shared() const override { return true; }
+    bool Claim(const server::rooms::RoomListing&) override { throw std::runtime_error("down"); }
+    std::optional<server::rooms::RoomLocation> Find(const std::string&,
+                                                    const std::string&) override {
+      throw std::runtime_error("down");
+    }
+    std::optional<server::rooms::RoomLocation> FindRandom(const std::string&,
+                                                          const proto::Properties&,
+                                                          std::uint8_t) override {
+      throw std::runtime_error("down");
+    }
+  };
+  std::shared_ptr<server::rooms::RoomDirectory> Directory() override {
+    return std::make_shared<Broken>();
+  }
+};
+
+TEST_F(BrokenDirectoryTest, EveryLookupIsAnsweredWhenTheDirectoryFails) {
+  auto p = Connect("ann");
+  ASSERT_TRUE(p->client.CreateRoom("AB12", Options()));
+  EXPECT_TRUE(WaitFor([&] { return p->Logged("create failed -1"); }));
+  ASSERT_TRUE(p->client.JoinRoom("NONE"));
+  EXPECT_TRUE(WaitFor([&] { return p->Logged("join failed -1"); }));
+  ASSERT_TRUE(p->client.JoinRandomRoom({}, 0));
+  EXPECT_TRUE(WaitFor([&] { return p->Logged("random failed -1"); }));
+  EXPECT_TRUE(p->client.IsConnected());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, NodesTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          server::testing::StoreKindName);

@@ -92,7 +92,7 @@ class RoomFixture : public ::testing::Test {
     config.maxCachedEvents = 50;
     Configure(config);
     tickets = std::make_shared<server::net::DevTickets>();
-    rooms = std::make_unique<server::rooms::RoomService>(config, tickets);
+    rooms = std::make_unique<server::rooms::RoomService>(config, tickets, Directory());
     rooms->Register(router);
     tickets->Register(router);
     server::net::ListenerConfig listen;
@@ -105,6 +105,9 @@ class RoomFixture : public ::testing::Test {
   }
   void TearDown() override { listener->Stop(); }
   virtual void Configure(server::rooms::RoomConfig&) {}
+  virtual std::shared_ptr<server::rooms::RoomDirectory> Directory() {
+    return std::make_shared<server::rooms::RoomDirectory>();
+  }
 
   std::string Url() const {
     return "ws://127.0.0.1:" + std::to_string(listener->port()) + "/rooms";
