@@ -45,6 +45,15 @@ Wiring::Wiring(const ServerOptions& options)
     _services->devTickets->Register(_router);
     context.verifier = std::make_shared<EitherVerifier>(context.verifier, _services->devTickets);
   }
+  const std::string& listen = _options.listener.address;
+  if (_options.store.kind == StoreAddress::Kind::Postgres && _options.publicAddress.empty() &&
+      (listen == "0.0.0.0" || listen == "::")) {
+    // Other nodes send clients to this address: a wildcard reaches nobody.
+    platform::Log::Warning(
+        "velmora-server: set --public-address: other nodes would send "
+        "clients to " +
+        PublicAddress());
+  }
   _services->rooms = rooms::Install(context, _options.rooms);
   _router.Get("/health", [](const HttpRequest&) {
     HttpResponse r;
