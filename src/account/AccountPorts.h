@@ -13,6 +13,9 @@ class IntroScreenPort {
   // The splash screen's status line.
   virtual void SetSplashStatus(const std::string& text) { (void)text; }
   virtual void ShowLoginScreen() {}
+  // An accepted push invitation, opened on a menu screen: the version and coin checks, the
+  // private play mode and the bet window; the room is joined when the player presses play.
+  virtual void JoinPrivateGameThroughNotification() {}
 };
 
 // The achievement progress that the login reply loads and the profile advances.

@@ -7,6 +7,8 @@
 #include "GameAudio.h"
 #include "account/AchievementsHandler.h"
 #include "account/PlayFabManager.h"
+#include "account/PushNotificationManager.h"
+#include "account/SocialWindows.h"
 #include "core/Game.h"
 #include "core/PlayerPreference.h"
 #include "core/SoundManager.h"
@@ -37,6 +39,8 @@ void BuildManagers() {
   backend->AddComponent<PlayFabManager>();
   backend->AddComponent<AchievementsHandler>();
   SceneObject::Create("PhotonManager")->AddComponent<Velmora::PhotonManager>();
+  SceneObject::Create("PushNotificationManager")->AddComponent<PushNotificationManager>();
+  account::BuildSocialOverlay();
 }
 
 // The boot scene: the managers, then the loader of the menu scene.

@@ -29,9 +29,10 @@ class BaseController : public platform::Component, public ListCore {
   platform::ScrollRect* scrollRect = nullptr;
 
   const std::vector<T>& CellData() const { return cellData; }
+  // Data set before the list wakes (its window opening) shows when it wakes.
   void CellData(std::vector<T> data) {
     cellData = std::move(data);
-    ReloadData(true);
+    if (_awake) ReloadData(true);
   }
   std::size_t liveCellObjects() const { return _objects.size(); }
   BaseCell<T>* CellObject(int id) const {
@@ -58,6 +59,8 @@ class BaseController : public platform::Component, public ListCore {
     _scrolled = scrollRect->onValueChanged.Subscribe([this](platform::Vector2 p) {
       if (!_resetting) OnScrolled({p.x, p.y});
     });
+    _awake = true;
+    if (!cellData.empty()) ReloadData(true);
   }
 
   int ItemCount() const override { return static_cast<int>(cellData.size()); }
@@ -157,6 +160,7 @@ class BaseController : public platform::Component, public ListCore {
   std::map<int, platform::Handle<BaseCell<T>>> _objects;
   int _nextId = 1;
   bool _resetting = false;
+  bool _awake = false;
   platform::Subscription _scrolled;
 };
 

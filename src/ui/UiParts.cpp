@@ -1,6 +1,10 @@
 #include "ui/UiParts.h"
 
+#include "core/EnumNames.h"
+#include "ui/UIController.h"
+#include "ui/UILocalization.h"
 #include "ui/UIStyleLibrary.h"
+#include "ui/UIWindow.h"
 
 namespace UiLook {
 
@@ -17,6 +21,8 @@ const char* StyleName(ButtonKind kind) {
       return "Secondary";
     case ButtonKind::Warning:
       return "Warning";
+    case ButtonKind::Compact:
+      return "Compact";
     case ButtonKind::Primary:
       break;
   }
@@ -29,6 +35,8 @@ Color FallbackColor(ButtonKind kind) {
       return Color::Hex(0x3b5566);
     case ButtonKind::Warning:
       return kWarn;
+    case ButtonKind::Compact:
+      return Color::Hex(0x3b5566);
     case ButtonKind::Primary:
       break;
   }
@@ -101,6 +109,28 @@ platform::SceneObject* TickBox(RectTransform* parent, Vector2 at, std::function<
   mark->raycastTarget = false;
   Label("Check", tick, {40, 40}, {}, 30, kPaper, true)->text = "\xE2\x9C\x93";
   return tick->sceneObject();
+}
+
+RectTransform* WindowCard(UIController& controller, RectTransform* parent, UIWindows name,
+                          const std::string& title, Vector2 size, UIWindow** window) {
+  // Windows slide in from below the screen of the 720-high reference canvas.
+  constexpr float kSlide = 720;
+  RectTransform* rt = Fill(std::string(enums::Name(name)), parent);
+  rt->sceneObject()->AddComponent<platform::CanvasGroup>();
+  auto* w = rt->sceneObject()->AddComponent<UIWindow>();
+  w->panelEntryPos = {0, -kSlide};
+  w->panelExitPos = {0, -kSlide};
+  w->windowName = name;
+  controller.windows.push_back(w);
+  Shade(rt);
+  RectTransform* card = Card("Card", rt, size);
+  Label("Title", card, {size.x - 60, 56}, {0, size.y / 2 - 50}, 34, kInk, true)->text = title;
+  TextButton("Close", card, OvraUiFramework::UILocalization::text(LKeys::CLOSE), {220, 60},
+             {0, -size.y / 2 + 52}, ButtonKind::Secondary,
+             [&controller, name] { controller.HideWindow(name, {}); });
+  rt->sceneObject()->SetActive(false);
+  if (window) *window = w;
+  return card;
 }
 
 }  // namespace UiLook

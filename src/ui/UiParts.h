@@ -3,12 +3,16 @@
 #include <functional>
 #include <string>
 
+#include "core/GameTypes.h"
 #include "platform/math/Vector.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/UIButton.h"
 #include "ui/UiLook.h"
+
+class UIController;
+class UIWindow;
 
 // The panels' parts on top of the house look: cards, shades, the skin's buttons, coins and
 // switches, shared by the game scene's panels and the menu's windows.
@@ -19,7 +23,8 @@ inline constexpr platform::Color kRowTint = platform::Color::Hex(0xeee6d6);
 inline constexpr platform::Color kRowHighlight = platform::Color::Hex(0xfbe7b5);
 inline constexpr platform::Color kMuted = platform::Color::Hex(0x5b6a73);
 
-enum class ButtonKind { Primary, Secondary, Warning };
+// Compact: the small buttons of list rows.
+enum class ButtonKind { Primary, Secondary, Warning, Compact };
 
 // A plate covering the whole parent that dims what is below and takes the pointer.
 platform::Image* Shade(platform::RectTransform* parent, float alpha = 0.6f);
@@ -41,5 +46,12 @@ platform::RectTransform* Coin(platform::RectTransform* parent, float diameter,
 // A box with a tick mark; the tick's object is returned, shown while the switch is on.
 platform::SceneObject* TickBox(platform::RectTransform* parent, platform::Vector2 at,
                                std::function<void()> onClick);
+
+// A pop-up window of the controller, hidden until shown: a backdrop that dims what is below
+// and a card with the title at the top and a close button at the bottom. Returns the card; the
+// window component comes back through `window` when asked for.
+platform::RectTransform* WindowCard(UIController& controller, platform::RectTransform* parent,
+                                    UIWindows name, const std::string& title,
+                                    platform::Vector2 size, UIWindow** window = nullptr);
 
 }  // namespace UiLook

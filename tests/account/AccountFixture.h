@@ -31,8 +31,10 @@ namespace account::testing {
 struct IntroRecorder : IntroScreenPort {
   std::vector<std::string> statuses;
   int loginScreens = 0;
+  int invitationsJoined = 0;
   void SetSplashStatus(const std::string& text) override { statuses.push_back(text); }
   void ShowLoginScreen() override { ++loginScreens; }
+  void JoinPrivateGameThroughNotification() override { ++invitationsJoined; }
 };
 
 // One skin with eight guest avatars, in the given build mode; `more` adds fields (",\"_k\": v").

@@ -9,6 +9,7 @@
 #include "server/backend/BackendService.h"
 #include "server/net/Listener.h"
 #include "server/net/Router.h"
+#include "server/push/PushEndpoint.h"
 #include "server/store/TestStores.h"
 
 namespace account::testing {
@@ -28,6 +29,7 @@ class TestBackend {
         _tlsKey(std::move(tlsKey)) {
     if (!_store.Available()) return;
     _service = std::make_unique<server::backend::BackendService>(*_store.store, _config);
+    _relay = std::make_unique<server::push::PushRelay>(*_service);
     Start();
   }
   ~TestBackend() { Stop(); }
@@ -48,6 +50,7 @@ class TestBackend {
   bool Available() const { return _store.Available(); }
   const server::testing::TestStore& store() const { return _store; }
   server::backend::BackendService& service() { return *_service; }
+  server::push::PushRelay& relay() { return *_relay; }
   std::string address() const {
     return (_tlsCertificate.empty() ? "http" : "https") + std::string("://127.0.0.1:") +
            std::to_string(_port);
@@ -68,6 +71,7 @@ class TestBackend {
             return response;
           });
     }
+    server::push::RegisterPush(*_router, *_service, *_relay);
     server::net::ListenerConfig config;
     config.port = _port;
     config.threads = 2;
@@ -100,6 +104,7 @@ class TestBackend {
   server::backend::BackendConfig _config;
   std::string _tlsCertificate, _tlsKey;
   std::unique_ptr<server::backend::BackendService> _service;
+  std::unique_ptr<server::push::PushRelay> _relay;
   std::unique_ptr<server::net::Router> _router;
   std::unique_ptr<server::net::Listener> _listener;
   unsigned short _port = 0;
