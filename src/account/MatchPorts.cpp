@@ -3,9 +3,11 @@
 #include "account/Currency.h"
 #include "account/PlayFabManager.h"
 #include "account/PlayerProfile.h"
+#include "core/Game.h"
 #include "match/PlayerProfilePort.h"
 #include "match/Port.h"
 #include "match/ProfilePort.h"
+#include "match/SocialPort.h"
 
 namespace account {
 namespace {
@@ -47,6 +49,29 @@ class Credits : public Velmora::PlayerProfilePort {
   platform::Subscription _coins, _xp;
 };
 
+class Social : public Velmora::SocialPort {
+ public:
+  std::string LocalPlayFabID() override { return PlayerProfile::playFabID(); }
+  std::string LocalPlayerName() override { return PlayerProfile::playerName(); }
+  bool IsFriend(const std::string& playfabID) override {
+    PlayFabManager* m = PlayFabManager::instance.get();
+    return m && m->isFriend(playfabID);
+  }
+  void AddFriend(const std::string& playfabID, std::function<void(bool)> done) override {
+    PlayFabManager* m = PlayFabManager::instance.get();
+    // Without a session the backend manager answers nothing; the seat's button waits for one.
+    if (!m || m->sessionTicket().empty() || !Game::isConnectedToInternet()) {
+      done(false);
+      return;
+    }
+    m->AddFriend(playfabID, [done](bool ok, const std::string&) { done(ok); });
+  }
+  void LogAddAsFriend(bool success) override {
+    if (PlayFabManager* m = PlayFabManager::instance.get())
+      m->LogEvent(GameEvents::AddAsFriend, {"result", success ? "Success" : "Failed"});
+  }
+};
+
 LocalCard& Card() {
   static LocalCard card;
   return card;
@@ -54,6 +79,10 @@ LocalCard& Card() {
 Credits& Profile() {
   static Credits credits;
   return credits;
+}
+Social& Friends() {
+  static Social social;
+  return social;
 }
 
 template <class T, class Impl>
@@ -66,11 +95,13 @@ void Remove(Impl& impl) {
 void InstallMatchPorts() {
   Velmora::Port<Velmora::ProfilePort>::Install(&Card());
   Velmora::Port<Velmora::PlayerProfilePort>::Install(&Profile());
+  Velmora::Port<Velmora::SocialPort>::Install(&Friends());
 }
 
 void RemoveMatchPorts() {
   Remove<Velmora::ProfilePort>(Card());
   Remove<Velmora::PlayerProfilePort>(Profile());
+  Remove<Velmora::SocialPort>(Friends());
 }
 
 }  // namespace account

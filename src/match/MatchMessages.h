@@ -94,4 +94,19 @@ struct PUNOnHitWithSkipCard : PUNMessage {
   }
 };
 
+// One player added another as a friend; only the addressee's device shows it.
+struct OnLineFriendAddedMessage : PUNMessage {
+  std::string playfabIDOfPlayerWhoAdded;
+  std::string playfabIDOfPlayerWhoGotAdded;
+  std::string nameOfPlayerWhoAdded;
+
+  template <class Self, class V>
+  static void Fields(Self& self, V& v) {
+    PUNMessage::Fields(self, v);
+    v("playfabIDOfPlayerWhoAdded", self.playfabIDOfPlayerWhoAdded);
+    v("playfabIDOfPlayerWhoGotAdded", self.playfabIDOfPlayerWhoGotAdded);
+    v("nameOfPlayerWhoAdded", self.nameOfPlayerWhoAdded);
+  }
+};
+
 }  // namespace Velmora

@@ -18,6 +18,7 @@ struct PUNMoveMessage;
 struct PUNBuildPilesSyncMessage;
 struct PUNOnOpponentHit;
 struct PUNOnHitWithSkipCard;
+struct OnLineFriendAddedMessage;
 
 // Event codes of the room protocol (3 and 14 are unused).
 enum class PunEvents : std::uint8_t {
@@ -127,6 +128,10 @@ class RoomPort {
   virtual void CompletedCurrentPhase(Player& /*player*/) {}
   // The player emptied his hand: ON_PLAYER_COMPLETED_HAND to all.
   virtual void CompleteCurrentPhaseAndCreateNewPhase(Player& /*player*/) {}
+  // ADDED_AS_FRIEND to the others: this player follows another seat's player now.
+  virtual void OnAddedAsFriend(const OnLineFriendAddedMessage& /*message*/) {}
+  // The table chat: one text to the others, with this player's backend id.
+  virtual void SendMessageToRoomChat(const std::string& /*message*/) {}
 
   // Starting an online match from the game scene.
   virtual void JoinRoom(const std::string& /*roomName*/) {}

@@ -136,9 +136,9 @@ class PhotonManager : public platform::Component,
   void OnLocalPlayerDiscardPileTap(int playerID);
   void TurnSetToSkippedPlayer(int playerID);
   void SendNewGamePhaseToOthers(const VelmoraGame& game);
-  void OnAddedAsFriend(const OnLineFriendAddedMessage& message);
+  void OnAddedAsFriend(const OnLineFriendAddedMessage& message) override;
   void MoveTopDeckCardToDiscardPileForOthers();
-  void SendMessageToRoomChat(const std::string& message);
+  void SendMessageToRoomChat(const std::string& message) override;
   void ChatMessage(const std::string& message, const std::string& senderPlayfabID);
   void StartTheGame(double startTimeDelay);
   void ResetEventsReceived() override { _lastReceivedEvent = 0; }

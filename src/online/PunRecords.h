@@ -26,21 +26,6 @@ struct PUNOnJoinGameMessage : PUNMessage {
   }
 };
 
-// One player added another as a friend; only the addressee's device shows it.
-struct OnLineFriendAddedMessage : PUNMessage {
-  std::string playfabIDOfPlayerWhoAdded;
-  std::string playfabIDOfPlayerWhoGotAdded;
-  std::string nameOfPlayerWhoAdded;
-
-  template <class Self, class V>
-  static void Fields(Self& self, V& v) {
-    PUNMessage::Fields(self, v);
-    v("playfabIDOfPlayerWhoAdded", self.playfabIDOfPlayerWhoAdded);
-    v("playfabIDOfPlayerWhoGotAdded", self.playfabIDOfPlayerWhoGotAdded);
-    v("nameOfPlayerWhoAdded", self.nameOfPlayerWhoAdded);
-  }
-};
-
 // The draw notice: how many cards the current player took, and from where.
 struct CardsAddedToHand {
   int count = 0;

@@ -5,6 +5,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/ClipPlayer.h"
 #include "platform/ui/Canvas.h"
+#include "table/ChatWindowView.h"
 #include "table/GameSceneUIController.h"
 #include "table/HudBasics.h"
 #include "table/HudParts.h"
@@ -182,7 +183,9 @@ void BuildHowToPlayWindow(GameSceneUIController& c, RectTransform* hud) {
 }
 
 void BuildChatWindow(GameSceneUIController& c, RectTransform* hud) {
-  BuildWindow(c, hud, UIWindows::ChatWindow, Loc(LKeys::ENTERCHATTEXT), {640, 420});
+  RectTransform* card = BuildWindow(c, hud, UIWindows::ChatWindow, {}, {900, 560});
+  BuildChatWindowContent(c, hud, card->sceneObject()->parent()->GetComponent<RectTransform>(),
+                         card);
 }
 
 }  // namespace

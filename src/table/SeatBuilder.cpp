@@ -3,6 +3,7 @@
 #include "match/GameRules.h"
 #include "platform/gfx/BuiltinSprites.h"
 #include "platform/tween/ClipPlayer.h"
+#include "table/SmileyArt.h"
 #include "table/TableArt.h"
 #include "table/TableWidgets.h"
 #include "table/UICard.h"
@@ -170,6 +171,7 @@ UIPlayer* BuildOpponentSeat(RectTransform* table, int index) {
   Plate(bubble, Color::white(), 16)->shadow = true;
   seat->chatBubbleText = Label(bubble, "Text", {}, {208, 44}, 18, TextAnchor::MiddleCenter,
                                Color::Hex(0x1d2a33), false);
+  seat->chatBubbleText->sprites = SmileyArt::Sprites();
   seat->chatBubble = bubble->sceneObject();
   auto* tick = Box("CompletedTick", panel, {120, 0}, {20, 20});
   Plate(tick, Color::Hex(0x2fd158), 10);

@@ -6,6 +6,8 @@
 #include "match/GameRules.h"
 #include "match/MatchContext.h"
 #include "match/Player.h"
+#include "match/Port.h"
+#include "match/SocialPort.h"
 #include "platform/tween/Tween.h"
 #include "table/GuestAvatars.h"
 #include "table/TableManager.h"
@@ -121,8 +123,9 @@ void UIPlayer::PreparePlayer(Player& p, int seatID, bool createProfile, bool isN
     if (_uiDiscardDropCell) _uiDiscardDropCell->Init(this);
     if (createProfile) InvokeDelayed(kPhaseToastDelay, [this] { ShowCurrentPhaseToast(); });
   } else {
-    // Friend requests come with the account; a computer seat never offers one.
-    if (createProfile) ToggleAddFriendsButton(false);
+    // A human opponent who is not yet a friend can be followed from his seat.
+    if (createProfile)
+      ToggleAddFriendsButton(!p.isAI() && !Port<SocialPort>::Get().IsFriend(playfabID()));
     if (skipButton) skipButton->SetActive(false);
     if (_skipDropCell) {
       _skipDropCell->sceneObject()->SetActive(true);

@@ -2,7 +2,10 @@
 #include "match/MatchContext.h"
 #include "match/MatchMessages.h"
 #include "match/Player.h"
+#include "match/Port.h"
+#include "match/SocialPort.h"
 #include "platform/tween/Tween.h"
+#include "table/ChatText.h"
 #include "table/TableManager.h"
 #include "table/UICard.h"
 #include "table/UIPhasesDropZone.h"
@@ -24,6 +27,7 @@ constexpr float kSpawnScale = 0.15f;
 constexpr float kRebuildScale = 0.3f;
 constexpr double kPileRelayoutDelay = 0.4;
 constexpr double kChatBubbleSeconds = 2.0;
+constexpr float kToastSeconds = 2.0f;
 
 TableManager* Table() {
   return TableManager::instance;
@@ -209,7 +213,8 @@ void UIPlayer::UpdateOppHandCardsCount() {
 void UIPlayer::ShowChatMessage(const std::string& message) {
   if (!chatBubble) return;
   chatBubble->SetActive(true);
-  if (chatBubbleText) chatBubbleText->SetUntrustedText(message);
+  // A free-text record shows what was typed, a smiley its picture.
+  if (chatBubbleText) chatBubbleText->text = ChatText::Markup(ChatText::Decode(message));
   CancelInvoke("HideChatBubble");
   Invoke("HideChatBubble", kChatBubbleSeconds);
 }
@@ -223,8 +228,26 @@ void UIPlayer::ToggleAddFriendsButton(bool show) {
 }
 
 void UIPlayer::AddAsFriend() {
-  // Offline, and until the account is in place, the button only goes away.
   ToggleAddFriendsButton(false);
+  Player* p = player();
+  if (!Game::isOnlineGame() || !p || !p->playerProfile()) return;
+  const PlayerProfileCC card = *p->playerProfile();
+  platform::Handle<UIPlayer> self(this);
+  Port<SocialPort>::Get().AddFriend(card.playFabID(), [self, card](bool added) {
+    SocialPort& social = Port<SocialPort>::Get();
+    social.LogAddAsFriend(added);
+    if (!added) {
+      if (UIPlayer* seat = self.get()) seat->ToggleAddFriendsButton(true);
+      return;
+    }
+    OnLineFriendAddedMessage notice;
+    notice.playfabIDOfPlayerWhoAdded = social.LocalPlayFabID();
+    notice.playfabIDOfPlayerWhoGotAdded = card.playFabID();
+    notice.nameOfPlayerWhoAdded = social.LocalPlayerName();
+    Ctx::Room().OnAddedAsFriend(notice);
+    Ctx::Dialogs().ShowToastMessage(
+        Game::GetLocTxt(LKeys::YOUSTARTEDFOLLOWING) + " " + card.playerName(), kToastSeconds);
+  });
 }
 
 }  // namespace Velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,7 +59,13 @@ class HudRoom : public RecordingRoom {
   int lastEvent = 0;
   int activePlayers = 4;
   int disconnects = 0;
+  std::vector<std::string> chat;
+  std::function<void()> onChat;
   bool InRoom() const override { return inRoom; }
+  void SendMessageToRoomChat(const std::string& message) override {
+    if (onChat) onChat();
+    chat.push_back(message);
+  }
   int LastReceivedEvent() const override { return lastEvent; }
   int TotalActivePlayers() const override { return activePlayers; }
   void DisconnectFromPhoton(bool) override {

@@ -1,6 +1,6 @@
 // The game scene's HUD on a felt background, played headless on the virtual clock through a
 // match whose seats wait, and written to one PNG per panel: the phase progress, the pause screen,
-// the rules, the standings of an online win, and the bet panel.
+// the rules, the table chat, the standings of an online win, and the bet panel.
 // Usage: velmora-hud --pictures DIR [--width W --height H]
 #include <cstdlib>
 #include <filesystem>
@@ -22,9 +22,11 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
+#include "table/ChatText.h"
 #include "table/GameSceneHud.h"
 #include "table/GameSceneUIController.h"
 #include "table/UIBetSelectionPanel.h"
+#include "table/UIChat.h"
 #include "ui/DialogBox.h"
 #include "ui/DialogTemplate.h"
 #include "ui/UiLook.h"
@@ -64,6 +66,7 @@ class Pictures {
   }
   bool Shot(const std::string& name);
   void OnlineMatch(const std::vector<int>& phases);
+  bool ChatShot();
 
   Options _options;
   platform::ScopedEngine _engine{3};
@@ -130,11 +133,29 @@ void Pictures::OnlineMatch(const std::vector<int>& phases) {
   for (int id = 0; id < seats; ++id) {
     auto seat = std::make_shared<Player>(id == 0 ? PlayerType::LocalPlayer : PlayerType::Opponent,
                                          id, false, 250);
-    seat->CreatePlayerProfile(PlayerProfileCC(names[id], "", id, "", 0), false);
+    seat->CreatePlayerProfile(PlayerProfileCC(names[id], "pf-" + std::to_string(id), id, "", 0),
+                              false);
     Testing::PlayerAccess::SetPhase(*seat, static_cast<GamePhases>(phases[id]));
     Testing::PlayerAccess::players(*game)[static_cast<std::size_t>(id)] = std::move(seat);
   }
   _manager.CreateLoadedGame(game);
+}
+
+// A few lines from the others, a smiley, the player's own answer and what he is typing.
+bool Pictures::ChatShot() {
+  Step(0.5);
+  Game::onMessageRecievedEvent.Invoke("pf-1", "Good luck!");
+  Game::onMessageRecievedEvent.Invoke(
+      "pf-2", ChatText::FreeTextMessage("Tobias", "Who keeps all the skips? <b>Not me</b>"));
+  Game::onMessageRecievedEvent.Invoke("pf-3", ChatText::SmileyMessage(1));
+  _controller->ShowChatWindow();
+  Step(0.8);
+  auto* popup = _controller->sceneObject()->GetComponent<UIChatPopup>();
+  popup->SubmitMessage("Thanks, you too!");
+  Game::onMessageRecievedEvent.Invoke("pf-1", ChatText::SmileyMessage(4));
+  popup->inputField->SetText("Two more phases to go");
+  Step(0.3);
+  return Shot("chat");
 }
 
 bool Pictures::Run() {
@@ -161,6 +182,11 @@ bool Pictures::Run() {
   _controller->HideAllWindows(true);
   _controller->TogglePauseScreen();
   Step(1);
+  _manager.DestroyGameInstance();
+  OnlineMatch({2, 1, 3, 0});
+  ok = ChatShot() && ok;
+  _controller->HideAllWindows(true);
+  Step(0.6);
   _manager.DestroyGameInstance();
   OnlineMatch({9, 6, 7, 2});
   _controller->ShowGameOverScreen();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -49,7 +50,9 @@ void Place(RectTransform& self, RectTransform& child, float x, float y, float w,
 }
 }  // namespace
 
-float PreferredSize(RectTransform& rt, int axis) {
+namespace {
+// What an element, group or text asks for; nothing for a plain rectangle.
+std::optional<float> AskedSize(RectTransform& rt, int axis) {
   if (auto* e = ElementOf(rt)) {
     float v = axis == 0 ? e->preferredWidth : e->preferredHeight;
     if (v >= 0) return v;
@@ -58,7 +61,12 @@ float PreferredSize(RectTransform& rt, int axis) {
   if (auto* t = rt.GetComponent<Text>(); t && t->isActiveAndEnabled()) {
     return axis == 0 ? t->preferredWidth() : t->preferredHeight();
   }
-  return Axis(rt.size(), axis);
+  return std::nullopt;
+}
+}  // namespace
+
+float PreferredSize(RectTransform& rt, int axis) {
+  return AskedSize(rt, axis).value_or(Axis(rt.size(), axis));
 }
 
 float MinSize(RectTransform& rt, int axis) {
@@ -193,6 +201,50 @@ void GridLayoutGroup::Arrange(RectTransform& self) {
     const int col = static_cast<int>(i) % cols, row = static_cast<int>(i) / cols;
     Place(self, *children[i], x0 + col * (cellSize.x + spacing.x),
           y0 + row * (cellSize.y + spacing.y), cellSize.x, cellSize.y);
+  }
+}
+
+std::vector<float> TableLayoutGroup::RowHeights(const std::vector<RectTransform*>& children) const {
+  const std::size_t columns = std::max<std::size_t>(1, columnWidths.size());
+  std::vector<float> rows((children.size() + columns - 1) / columns, minimumRowHeight);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    // A plain cell asks for nothing: the table sets its size, which must not hold a row open.
+    float& row = rows[i / columns];
+    row = std::max(row, AskedSize(*children[i], 1).value_or(0));
+  }
+  return rows;
+}
+
+float TableLayoutGroup::Preferred(RectTransform& self, int axis) {
+  const auto children = LayoutChildren(self);
+  if (axis == 0) {
+    float width = 0;
+    for (float w : columnWidths) width += w;
+    const auto gaps = static_cast<float>(std::max<std::size_t>(1, columnWidths.size()) - 1);
+    return padding.left + padding.right + width + gaps * columnSpacing;
+  }
+  const auto rows = RowHeights(children);
+  float height = 0;
+  for (float h : rows) height += h;
+  const auto gaps = static_cast<float>(rows.empty() ? 0 : rows.size() - 1);
+  return padding.top + padding.bottom + height + gaps * rowSpacing;
+}
+
+void TableLayoutGroup::Arrange(RectTransform& self) {
+  const auto children = LayoutChildren(self);
+  const std::size_t columns = std::max<std::size_t>(1, columnWidths.size());
+  const auto rows = RowHeights(children);
+  float y = padding.top;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    float x = padding.left;
+    for (std::size_t col = 0; col < columns; ++col) {
+      const std::size_t i = row * columns + col;
+      if (i >= children.size()) break;
+      const float width = col < columnWidths.size() ? columnWidths[col] : 0;
+      Place(self, *children[i], x, y, width, rows[row]);
+      x += width + columnSpacing;
+    }
+    y += rows[row] + rowSpacing;
   }
 }
 

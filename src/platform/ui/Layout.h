@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -69,6 +71,24 @@ class GridLayoutGroup : public LayoutGroup {
 
  private:
   int Columns(RectTransform& self, std::size_t count) const;
+};
+
+// Children in rows of as many cells as there are column widths, left to right, then top to
+// bottom; each row as high as its tallest child's preferred height, and at least
+// minimumRowHeight.
+class TableLayoutGroup : public LayoutGroup {
+ public:
+  std::vector<float> columnWidths{100};
+  float columnSpacing = 0;
+  float rowSpacing = 0;
+  float minimumRowHeight = 0;
+  // Layout runs every frame; this only says that the settings changed on purpose.
+  void MarkLayoutForRebuild() {}
+  void Arrange(RectTransform& self) override;
+  float Preferred(RectTransform& self, int axis) override;
+
+ private:
+  std::vector<float> RowHeights(const std::vector<RectTransform*>& children) const;
 };
 
 // Gives its own rectangle the size its layout group or text prefers.
