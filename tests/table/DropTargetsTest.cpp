@@ -146,6 +146,7 @@ TEST_F(DropTargets, AGuardRefusesTheDropAndNothingMoves) {
   auto seatOnePile = [this] { return seat(1).curPhaseDropZone()->Part(0)->uiDropCellLeft(); };
   const Case cases[] = {
       {"out of the turn", [this] { PlayerAccess::SetCurrentIndex(match(), 1); }, discard},
+      {"after the time ran out", [this] { PlayerAccess::SetTimedOut(local(), true); }, discard},
       {"online with 1 s left",
        [this] {
          Game::_playMode = PlayModes::OnlineRandom;

@@ -16,6 +16,7 @@ struct PlayerAccess {
   static void SetLastDropped(Player& p, CardRank rank) { p._lastDroppedCardRank = rank; }
   static bool timerRunning(const Player& p) { return p.turnTimerCancelToken.has_value(); }
   static void SetTurnTimer(Player& p, int seconds) { p.turnTimer = seconds; }
+  static void SetTimedOut(Player& p, bool timedOut) { p._turn.didTimeout = timedOut; }
   // The computer's memory of its own throws and of the discard it took.
   static CardPtr& lastDiscard(Player& p) { return p._lastDiscardedAICard; }
   static CardPtr& discardTaken(Player& p) { return p._topDiscardPileCardSelectedByAI; }
