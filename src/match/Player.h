@@ -24,6 +24,7 @@ struct PhaseSearchResult;
 class VelmoraGame;
 struct PUNBuildPilesSyncMessage;
 struct PUNMoveMessage;
+struct RejoinedTurn;
 namespace Testing {
 struct PlayerAccess;
 }
@@ -128,7 +129,7 @@ class Player : public std::enable_shared_from_this<Player> {
   void EndPlayersTurnAfterHittingSkipCardButton();
   platform::Task<> HandleTurnTimers();
   void CancelTurnTimer();
-  void RestoreTimerAfterRejoin();
+  void RestoreTimerAfterRejoin(const RejoinedTurn& rejoin);
   void CancelAsyncTasks();
   void Dispose() { CancelAsyncTasks(); }
   // The seat may make a move of its own now: it holds the turn, has neither discarded nor ended

@@ -1,4 +1,5 @@
-#include "core/Game.h"
+#include <optional>
+
 #include "match/MatchContext.h"
 #include "match/Player.h"
 
@@ -12,9 +13,8 @@ constexpr double kAutoPlayDelay = 0.5;
 platform::Task<> Player::HandleTurnTimers() {
   RenewSource(turnTimerCancelToken);
   CancellationToken token = turnTimerCancelToken->Token();
-  if (Game::rejoinedGameAfterDisconnection) {
-    Game::rejoinedGameAfterDisconnection = false;
-    RestoreTimerAfterRejoin();
+  if (std::optional<RejoinedTurn> rejoin = Ctx::Room().TakeRejoinedTurn()) {
+    RestoreTimerAfterRejoin(*rejoin);
   } else {
     turnTimer = PLAYERTURNTIMER;
   }
@@ -31,10 +31,10 @@ platform::Task<> Player::HandleTurnTimers() {
   CancelTurnTimer();
 }
 
-void Player::RestoreTimerAfterRejoin() {
-  const bool keepLeft = Game::disconnectedInMyTurn && _lastDroppedCardRank != CardRank::Skip;
-  turnTimer = keepLeft ? Game::remaingTimeWhenDisconnected : PLAYERTURNTIMER;
-  Game::disconnectedInMyTurn = false;
+void Player::RestoreTimerAfterRejoin(const RejoinedTurn& rejoin) {
+  // A skip played just before the link went had ended that turn: the seat gets a whole one.
+  const bool keepLeft = rejoin.lostInOwnTurn && _lastDroppedCardRank != CardRank::Skip;
+  turnTimer = keepLeft ? rejoin.secondsLeft : PLAYERTURNTIMER;
   onTimerTickEvent.Invoke(turnTimer);
 }
 

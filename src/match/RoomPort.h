@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ struct OnlineSeating {
   std::vector<std::shared_ptr<PlayerProfileCC>> lastGameProfiles;
 };
 
+// What this device brings back to its turn timer after it rejoined its room.
+struct RejoinedTurn {
+  bool lostInOwnTurn = false;  // the link went while this device's seat was playing
+  int secondsLeft = 0;         // what that turn's timer showed when the link went
+};
+
 // The room manager as the match uses it. The default is "no room": every send is dropped.
 // The wire format of each payload is the room layer's business.
 class RoomPort {
@@ -107,6 +114,9 @@ class RoomPort {
   virtual int TotalActivePlayers() const { return 0; }
   virtual PUNGameStates GameState() const { return PUNGameStates::None; }
   virtual int LastReceivedEvent() const { return 0; }
+  // The rejoin the next turn timer picks up, given once; empty unless this device has just
+  // rejoined its room.
+  virtual std::optional<RejoinedTurn> TakeRejoinedTurn() { return std::nullopt; }
   // The seat cards of the match just made or loaded, kept for a rematch.
   virtual void CachePlayerProfiles(std::vector<std::shared_ptr<PlayerProfileCC>> /*profiles*/) {}
   virtual void ClearPlayerProfilesCache() {}

@@ -207,6 +207,15 @@ void PhotonManager::LossDisplay() {
   }
 }
 
+// The rejoin state stays where the reconnection writes it; the turn timer takes it once.
+std::optional<RejoinedTurn> PhotonManager::TakeRejoinedTurn() {
+  if (!Game::rejoinedGameAfterDisconnection) return std::nullopt;
+  Game::rejoinedGameAfterDisconnection = false;
+  const RejoinedTurn turn{Game::disconnectedInMyTurn, Game::remaingTimeWhenDisconnected};
+  Game::disconnectedInMyTurn = false;
+  return turn;
+}
+
 // --- helpers
 
 std::string PhotonManager::Text(LKeys key) {

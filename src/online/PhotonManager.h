@@ -173,6 +173,7 @@ class PhotonManager : public platform::Component,
   int TotalActivePlayers() const override { return totalActivePlayers(); }
   PUNGameStates GameState() const override { return _punGameState; }
   int LastReceivedEvent() const override { return _lastReceivedEvent; }
+  std::optional<RejoinedTurn> TakeRejoinedTurn() override;
   bool InRoom() const override { return inRoom(); }
   void CachePlayerProfiles(std::vector<std::shared_ptr<PlayerProfileCC>> profiles) override {
     _lastGamePlayerProfiles = std::move(profiles);

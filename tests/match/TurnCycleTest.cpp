@@ -231,6 +231,36 @@ TEST_F(TurnCycle, TimerStopsOnCancelAndOnRelease) {
   EXPECT_EQ(room.Count(PunEvents::ON_MY_TURN_END), 0) << "no automatic play after release";
 }
 
+TEST_F(TurnCycle, ARejoinedDeviceGetsBackWhatItsTurnHadLeftOnce) {
+  struct Case {
+    const char* name;
+    bool lostInOwnTurn;
+    CardRank lastDropped;
+    int expected;
+  };
+  for (const Case& c : {Case{"lost in its turn", true, CardRank::Five, 17},
+                        Case{"its turn ended by a skip", true, CardRank::Skip, 40},
+                        Case{"lost in another seat's turn", false, CardRank::Five, 40}}) {
+    VelmoraGame& game = StartOnline(2);
+    Player& local = *game.players()[0];
+    PlayerAccess::SetLastDropped(local, c.lastDropped);
+    std::vector<int> ticks;
+    subs += local.onTimerTickEvent.Subscribe([&](int t) { ticks.push_back(t); });
+    room.rejoin = RejoinedTurn{c.lostInOwnTurn, 17};
+    game.NetworkGameOnSetNextPlayer(0);
+    local.InvokeOnTurnBegin();
+    ASSERT_FALSE(ticks.empty()) << c.name;
+    EXPECT_EQ(ticks.back(), c.expected) << c.name;
+    EXPECT_FALSE(room.rejoin) << c.name;
+
+    local.CancelTurnTimer();
+    local.InvokeOnTurnBegin();
+    EXPECT_EQ(ticks.back(), 40) << c.name << ": the next turn is a whole one";
+    subs.Clear();
+    manager.DestroyGameInstance();
+  }
+}
+
 TEST_F(TurnCycle, OnlineAdvanceSkipsASeatWhoseTurnHasStarted) {
   VelmoraGame& game = StartOnline(2);
   game.NetworkGameOnSetNextPlayer(0);

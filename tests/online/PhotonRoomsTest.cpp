@@ -27,6 +27,20 @@ TEST_F(PhotonRooms, TheGameSceneReadsTheRoomAndItsPingThroughTheMatchsPort) {
   EXPECT_EQ(pings.back(), 12);
 }
 
+TEST_F(PhotonRooms, TheTurnTimerTakesARejoinOnceAndNoneWithoutOne) {
+  RoomPort& port = Port<RoomPort>::Get();
+  Game::disconnectedInMyTurn = true;
+  EXPECT_FALSE(port.TakeRejoinedTurn()) << "a link lost without a rejoin";
+  Game::rejoinedGameAfterDisconnection = true;
+  Game::remaingTimeWhenDisconnected = 23;
+  const std::optional<RejoinedTurn> turn = port.TakeRejoinedTurn();
+  ASSERT_TRUE(turn);
+  EXPECT_TRUE(turn->lostInOwnTurn);
+  EXPECT_EQ(turn->secondsLeft, 23);
+  EXPECT_FALSE(Game::disconnectedInMyTurn);
+  EXPECT_FALSE(port.TakeRejoinedTurn()) << "a later turn starts whole";
+}
+
 TEST_F(PhotonRooms, EveryFailedJoinHidesTheWaitAndEndsInItsDialog) {
   struct Case {
     const char* name;

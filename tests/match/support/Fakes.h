@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "match/OfflineSave.h"
@@ -48,6 +50,8 @@ class RecordingRoom : public RoomPort {
   OnlineSeating Seating() const override { return seating; }
   PUNGameStates GameState() const override { return state; }
   int LastReceivedEvent() const override { return lastEvent; }
+  std::optional<RejoinedTurn> rejoin;
+  std::optional<RejoinedTurn> TakeRejoinedTurn() override { return std::exchange(rejoin, {}); }
   void SendTheGameInstanceToOtherPlayers(VelmoraGame&) override { ++gamesSent; }
   void CheckIfAnyRandomPlayerFound() override { ++startsAgain; }
   void SendStartPrivateGameMessage() override { ++startsAgain; }
