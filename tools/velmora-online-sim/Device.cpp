@@ -109,6 +109,16 @@ void Device::JoinPrivateRoom(const std::string& code) {
   _photon->JoinRoom(code);
 }
 
+void Device::SendChat(const std::string& text) {
+  Scope scope(*this);
+  _photon->SendMessageToRoomChat(text);
+}
+
+void Device::SendChatAs(const std::string& text, const std::string& authorId) {
+  Scope scope(*this);
+  _link->CallRemote(PhotonManager::CHATMESSAGE, {text, authorId}, rooms::Receivers::Others);
+}
+
 void Device::Step(double seconds) {
   Scope scope(*this);
   _loop.Step(seconds);

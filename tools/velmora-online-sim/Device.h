@@ -60,6 +60,9 @@ class Device {
   void Cut();
   void Background(bool away);
   void Probe() { _link->Probe(); }
+  // The table chat's call as the room manager makes it, and as a peer could forge it.
+  void SendChat(const std::string& text);
+  void SendChatAs(const std::string& text, const std::string& authorId);
 
   // --- what the simulator reads
   int index() const { return _config.index; }
