@@ -24,7 +24,7 @@ void BuildGuestLoginWindow(platform::RectTransform* canvas, IntroScreenUIControl
 void BuildCountSelectorWindow(platform::RectTransform* canvas, IntroScreenUIController& c);
 void BuildBetWindow(platform::RectTransform* canvas, IntroScreenUIController& c);
 void BuildRoomCodeWindows(platform::RectTransform* canvas, IntroScreenUIController& c);
-// Rules, news, the profile and its edit window.
+// Rules, news, the profile and its edit window, friends, leaderboard and achievements.
 void BuildServiceWindows(platform::RectTransform* canvas, IntroScreenUIController& c);
 // A scrolling row for the avatar cells (its content is where they go).
 platform::ScrollRect* BuildAvatarRow(platform::RectTransform* parent, platform::Vector2 at,

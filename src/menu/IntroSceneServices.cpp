@@ -1,3 +1,4 @@
+#include "account/SocialWindows.h"
 #include "menu/IntroScene.h"
 #include "menu/IntroScreenUIController.h"
 #include "menu/MenuWidgets.h"
@@ -119,6 +120,9 @@ void BuildServiceWindows(RectTransform* canvas, IntroScreenUIController& c) {
   BuildNewsWindow(canvas, c);
   BuildProfileWindow(canvas, c);
   BuildUpdateProfileWindow(canvas, c);
+  account::BuildFriendsWindow(c, canvas);
+  account::BuildLeaderboardWindow(c, canvas);
+  account::BuildAchievementsWindow(c, canvas);
 }
 
 }  // namespace Velmora

@@ -153,6 +153,28 @@ TEST(MenuServices, EachWindowBehindTheGatesSaysWhichIsMissing) {
   }
 }
 
+TEST(MenuServices, PassingTheGatesOpensEachWindow) {
+  using Action = void (IntroScreenUIController::*)();
+  const struct {
+    Action action;
+    UIWindows window;
+  } gated[] = {
+      {&IntroScreenUIController::ShowFriendsWindow, UIWindows::FriendsWindow},
+      {&IntroScreenUIController::ShowLeaderboardWindow, UIWindows::LeaderboardWindow},
+      {&IntroScreenUIController::ShowAchievementsWindow, UIWindows::AchievementsWindow},
+      {&IntroScreenUIController::ShowPlayerProfileWindow, UIWindows::ProfileWindow},
+  };
+  LoggedInAtMainMenu f;
+  for (const auto& g : gated) {
+    SCOPED_TRACE(enums::Name(g.window));
+    (f.m().*g.action)();
+    f.Run(1);
+    EXPECT_TRUE(f.Showing(g.window));
+    f.m().HideWindow(g.window, {});
+    f.Run(1);
+  }
+}
+
 TEST(MenuServices, TheNewsShowsTheLatestItem) {
   LoggedInAtMainMenu f;
   f.m().ShowTitleNewsWindow();
