@@ -133,6 +133,7 @@ void OpponentSeatFrame::Place(const TableLayout::SeatPlace& place) {
   root->SetAnchoredPosition(place.panel);
   piles->SetAnchoredPosition(place.piles);
   if (bubble) bubble->SetAnchoredPosition(place.bubble);
+  if (skip) skip->SetAnchoredPosition(place.skip);
   ArrangeParts(piles, place.stacked, TableLayout::kOpponentPartWidth);
 }
 
@@ -182,6 +183,7 @@ UIPlayer* BuildOpponentSeat(RectTransform* table, int index) {
   frame->panel = panel;
   frame->piles = piles;
   frame->bubble = bubble;
+  frame->skip = skip->GetComponent<RectTransform>();
   frame->Place(TableLayout::kTop);
   return seat;
 }

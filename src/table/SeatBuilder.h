@@ -17,6 +17,7 @@ class OpponentSeatFrame : public platform::Component {
   platform::RectTransform* panel = nullptr;
   platform::RectTransform* piles = nullptr;
   platform::RectTransform* bubble = nullptr;
+  platform::RectTransform* skip = nullptr;
   void Place(const TableLayout::SeatPlace& place);
 };
 

@@ -31,22 +31,23 @@ inline constexpr platform::Vector2 kLocalButtons{-132, 206};
 inline constexpr platform::Vector2 kToast{0, 190};
 
 // Where an opponent seat goes: its anchor on the canvas (0..1), the panel's offset from it,
-// where its piles and its chat bubble sit from the panel.
+// where its piles, its chat bubble and its skip button sit from the panel.
 struct SeatPlace {
   platform::Vector2 anchor;
   platform::Vector2 panel;
   platform::Vector2 piles;
   platform::Vector2 bubble;
+  platform::Vector2 skip;
   // Parts side by side (top seat) or one above the other (side seats).
   bool stacked;
 };
 
-// The top seat's piles stop short of the HUD's coins and buttons at the top right; its bubble
-// hangs below the panel, under the skip button's place.
-inline constexpr SeatPlace kTop{{0.5f, 1}, {-420, -60}, {440, 0}, {0, -134}, false};
+// The top seat's piles stop short of the HUD's coins and buttons at the top right. Bubbles and
+// skip buttons sit towards the middle of the table, where no seat or pile is.
+inline constexpr SeatPlace kTop{{0.5f, 1}, {-420, -60}, {440, 0}, {140, -134}, {140, -80}, false};
 // The side seats' piles hang below their panels, clear of the hand-count badge.
-inline constexpr SeatPlace kLeft{{0, 0.5f}, {140, 170}, {192, -92}, {0, 84}, true};
-inline constexpr SeatPlace kRight{{1, 0.5f}, {-140, 170}, {-192, -92}, {0, 84}, true};
+inline constexpr SeatPlace kLeft{{0, 0.5f}, {140, 170}, {192, -92}, {230, 50}, {200, 0}, true};
+inline constexpr SeatPlace kRight{{1, 0.5f}, {-140, 170}, {-192, -92}, {-230, 50}, {-200, 0}, true};
 
 // The places of seats 1..3 for a match of `seats` players (seat 0 is the hand).
 inline const SeatPlace* OpponentPlace(int seats, int seat) {

@@ -332,18 +332,20 @@ void UIVelmoraGame::Fade(platform::CanvasGroup* cover, bool show, float time) {
   platform::SceneObject* object = cover->sceneObject();
   platform::Tweener& tweens = platform::Tweener::Current();
   tweens.Cancel(platform::TweenTarget::Key(cover));
+  // A fade asked for while another runs goes on from where that one stood.
   if (show) {
-    if (object->activeSelf()) return;
-    cover->alpha = 0;
+    if (!object->activeSelf()) cover->alpha = 0;
+    cover->blocksRaycasts = true;
     object->SetActive(true);
-    tweens.Value(platform::TweenTarget::Key(cover), 0.0f, 1.0f, time,
+    tweens.Value(platform::TweenTarget::Key(cover), cover->alpha, 1.0f, time,
                  [cover](float a) { cover->alpha = a; });
     return;
   }
   if (!object->activeSelf()) return;
-  cover->alpha = 1;
+  // A cover on its way out lets the table be played through it.
+  cover->blocksRaycasts = false;
   tweens
-      .Value(platform::TweenTarget::Key(cover), 1.0f, 0.0f, time,
+      .Value(platform::TweenTarget::Key(cover), cover->alpha, 0.0f, time,
              [cover](float a) { cover->alpha = a; })
       .OnComplete([object] { object->SetActive(false); });
 }

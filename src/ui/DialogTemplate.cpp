@@ -111,6 +111,8 @@ SceneObject* BuildDialogOverlay(SceneObject* parent) {
   Plate(toast, kInk.WithAlpha(0.9f), 38, true);
   d->toastScreen = toast->sceneObject();
   d->toastScreenCanvasGroup = toast->sceneObject()->AddComponent<platform::CanvasGroup>();
+  // A toast only tells: presses go through it to whatever it covers.
+  d->toastScreenCanvasGroup->blocksRaycasts = false;
   d->toastText = Label("Toast", toast, {580, 60}, {}, 28, kPaper);
   scenes.EndBatch();
   return root->sceneObject();

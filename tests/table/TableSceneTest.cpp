@@ -291,5 +291,29 @@ TEST_F(TableScene, ADragPreviewsTheLeftCellOfEachEmptyPart) {
   EXPECT_FALSE(zone->Part(0)->uiDropCellLeft()->isActive()) << "cells hide at the drag's end";
 }
 
+// The panel's cover holds the table off while it shows, lets the first turn be played while it
+// fades out, and shown again halfway out, it blocks and darkens fully again.
+TEST_F(TableScene, ACoverFadingOutLetsTheTableBePressed) {
+  Open(2);
+  auto coverHit = [this] {
+    platform::Graphic* hit = ui.Raycast(ScreenPoint(table().topDeckCard()->rect()));
+    for (platform::SceneObject* o = hit ? hit->sceneObject() : nullptr; o; o = o->parent()) {
+      if (o == table()._semiTransparentBlackScreen->sceneObject()) return true;
+    }
+    return false;
+  };
+  table().ToggleSemiTransparentBlackoutScreen(true, 0.5f);
+  Frames(20);
+  EXPECT_TRUE(coverHit());
+  table().ToggleSemiTransparentBlackoutScreen(false, 0.5f);
+  Frames(3);
+  ASSERT_TRUE(table()._semiTransparentBlackScreen->sceneObject()->activeSelf());
+  EXPECT_FALSE(coverHit());
+  table().ToggleSemiTransparentBlackoutScreen(true, 0.5f);
+  Frames(20);
+  EXPECT_TRUE(coverHit()) << "shown again, it blocks again";
+  EXPECT_FLOAT_EQ(table()._semiTransparentBlackScreen->alpha, 1) << "and comes back whole";
+}
+
 }  // namespace
 }  // namespace Velmora::Testing

@@ -233,6 +233,27 @@ TEST(DialogTest, ToastTimerRestartsWithEachToast) {
   EXPECT_EQ(f.box().toastText->text, "Saved again");
 }
 
+// A toast over the table must not eat the press meant for the button under it.
+TEST(DialogTest, PressesGoThroughAShownToast) {
+  UiFixture f;
+  auto* canvas = platform::RectTransform::Create("DialogCanvas");
+  canvas->sceneObject()->AddComponent<platform::Canvas>();
+  auto* facade = canvas->sceneObject()->AddComponent<DialogBox>();
+  facade->prefab = BuildDialogOverlay;
+  auto* below = platform::RectTransform::Create("Below", canvas);
+  below->Stretch();
+  below->SetAsFirstSibling();
+  below->sceneObject()->AddComponent<platform::Image>();
+  DialogBox::ShowToastMessage("Saved", 2);
+  f.Run(0.5);
+  platform::SceneObject* toast = facade->messageBox()->toastScreen;
+  ASSERT_TRUE(toast->activeInHierarchy());
+  auto* rect = toast->GetComponent<platform::RectTransform>();
+  platform::Graphic* hit = f.ui.Raycast(rect->localToWorld().Apply(rect->rect().center()));
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->sceneObject(), below->sceneObject());
+}
+
 TEST(DialogTest, NothingHappensWithoutAnOverlay) {
   UiFixture f;
   auto* o = platform::SceneObject::Create("Dialogs");
