@@ -1,0 +1,150 @@
+// velmora-play: plays whole offline matches in the real game scene, headless on the virtual
+// clock, with seat 0 played only by pointer events and the others by the computer player; checks
+// the match at every turn start and that the table took every move the pointer made.
+#include <charconv>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "PlayRun.h"
+
+namespace {
+
+using Velmora::play::RunOptions;
+using Velmora::play::RunSummary;
+
+constexpr const char* kUsage =
+    "usage: velmora-play --seats S --seed K --matches N [--json] [--pictures DIR] [--size WxH]\n"
+    "                    [--start-phase P]\n"
+    "  N matches of S seats (2 to 4) from seed K, through the phase panels, the game-over\n"
+    "  screens and the rematch countdowns; --pictures writes a PNG at each kind of moment,\n"
+    "  --size sets the screen (1280x720 by default), --start-phase starts every seat in phase P\n"
+    "  (10: the first phase laid down ends the match), --json ends with one JSON object.\n";
+
+constexpr std::size_t kDetailsShown = 20;
+
+template <class T>
+std::optional<T> ParseNumber(std::string_view text) {
+  T value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool ParseSize(std::string_view text, RunOptions& o) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  auto w = ParseNumber<int>(text.substr(0, x));
+  auto h = ParseNumber<int>(text.substr(x + 1));
+  if (!w || !h || *w < 320 || *h < 240 || *w > 8192 || *h > 8192) return false;
+  o.width = *w;
+  o.height = *h;
+  return true;
+}
+
+// Returns an error text, empty when the options are sound.
+std::string Parse(int argc, char** argv, RunOptions& o, bool& json) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--json") {
+      json = true;
+      continue;
+    }
+    if (i + 1 >= argc) return "missing value after " + std::string(arg);
+    const std::string_view value = argv[++i];
+    if (arg == "--seats") {
+      auto n = ParseNumber<int>(value);
+      if (!n || *n < 2 || *n > 4) return "--seats needs 2, 3 or 4";
+      o.seats = *n;
+    } else if (arg == "--seed") {
+      auto n = ParseNumber<std::uint64_t>(value);
+      if (!n) return "--seed needs a whole number";
+      o.seed = *n;
+    } else if (arg == "--matches") {
+      auto n = ParseNumber<int>(value);
+      if (!n || *n < 1) return "--matches needs a whole number of at least 1";
+      o.matches = *n;
+    } else if (arg == "--start-phase") {
+      auto n = ParseNumber<int>(value);
+      if (!n || *n < 1 || *n > 10) return "--start-phase needs 1 to 10";
+      o.startPhase = *n;
+    } else if (arg == "--pictures") {
+      o.pictures = std::string(value);
+    } else if (arg == "--size") {
+      if (!ParseSize(value, o)) return "--size needs WIDTHxHEIGHT, for example 1280x720";
+    } else {
+      return "unknown option " + std::string(arg);
+    }
+  }
+  return {};
+}
+
+double Growth(const RunSummary& s) {
+  if (s.residentAtMatchTwo == 0 || s.residentAtEnd == 0) return 0;
+  return static_cast<double>(s.residentAtEnd) / static_cast<double>(s.residentAtMatchTwo) - 1;
+}
+
+nlohmann::json Details(const std::vector<std::string>& lines) {
+  nlohmann::json out = nlohmann::json::array();
+  for (std::size_t i = 0; i < lines.size() && i < kDetailsShown; ++i) out.push_back(lines[i]);
+  return out;
+}
+
+void PrintText(const RunOptions& o, const RunSummary& s) {
+  std::cout << s.completed << " of " << s.matches << " matches of " << o.seats
+            << " seats completed from seed " << o.seed << ", " << s.turnStarts << " turns, "
+            << s.seconds << " s of play in " << s.wallSeconds << " s\n"
+            << "seat 0 by pointer: " << s.drags << " drags, " << s.taps << " taps, " << s.presses
+            << " presses; " << s.refusedDrops.size() << " refused\n"
+            << "card objects at the first deal " << s.cardObjectsFirstDeal
+            << ", at the deal after the last match " << s.cardObjectsLastDeal
+            << "; resident memory " << s.residentAtMatchTwo / 1024 << " KiB at match 2, "
+            << s.residentAtEnd / 1024 << " KiB after the last (" << Growth(s) * 100 << " %)\n";
+  for (const std::string& v : s.violations) std::cout << "violation: " << v << "\n";
+  for (const std::string& r : s.refusedDrops) std::cout << "refused: " << r << "\n";
+  for (const std::string& p : s.picturesWritten) std::cout << "wrote " << p << "\n";
+}
+
+void PrintJson(const RunSummary& s) {
+  nlohmann::json out = {
+      {"matches", s.matches},
+      {"completed", s.completed},
+      {"violations", s.violations.size()},
+      {"refused_drops", s.refusedDrops.size()},
+      {"drags", s.drags},
+      {"taps", s.taps},
+      {"presses", s.presses},
+      {"turn_starts", s.turnStarts},
+      {"seconds", s.seconds},
+      {"wall_seconds", s.wallSeconds},
+      {"card_objects_first_deal", s.cardObjectsFirstDeal},
+      {"card_objects_last_deal", s.cardObjectsLastDeal},
+      {"resident_bytes_match_two", s.residentAtMatchTwo},
+      {"resident_bytes_end", s.residentAtEnd},
+      {"resident_growth", Growth(s)},
+      {"violation_details", Details(s.violations)},
+      {"refused_details", Details(s.refusedDrops)},
+  };
+  std::cout << out.dump() << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RunOptions options;
+  bool json = false;
+  if (std::string error = Parse(argc, argv, options, json); !error.empty()) {
+    std::cerr << error << "\n" << kUsage;
+    return 2;
+  }
+  options.progress = [](const std::string& line) { std::cerr << line << "\n"; };
+  const RunSummary summary = Velmora::play::PlayMatches(options);
+  PrintText(options, summary);
+  if (json) PrintJson(summary);
+  const bool sound = summary.completed == options.matches && summary.violations.empty() &&
+                     summary.refusedDrops.empty();
+  return sound ? 0 : 1;
+}
