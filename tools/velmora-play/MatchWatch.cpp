@@ -91,7 +91,8 @@ void MatchWatch::CheckModel(VelmoraGame& match) {
     take(p->buildPileStackOne());
     take(p->buildPileStackTwo());
     for (const CardPtr& c : p->Hand()) {
-      if (c->isWildCard() && (c->cardRank() != CardRank::Wild || c->cardColor() != CardColors::Black))
+      if (c->isWildCard() &&
+          (c->cardRank() != CardRank::Wild || c->cardColor() != CardColors::Black))
         Report("a wild in seat " + std::to_string(p->id()) + "'s hand stands for a value");
     }
     if (p->isMyTurn()) ++playing;
@@ -121,7 +122,8 @@ void MatchWatch::CheckTable(VelmoraGame& match) {
       inView += seat->handCards.size();
     }
     const std::pair<const std::vector<UICard*>*, const CardList*> piles[] = {
-        {&seat->buildPileOne, &p->buildPileStackOne()}, {&seat->buildPileTwo, &p->buildPileStackTwo()}};
+        {&seat->buildPileOne, &p->buildPileStackOne()},
+        {&seat->buildPileTwo, &p->buildPileStackTwo()}};
     for (const auto& [objects, cards] : piles) {
       if (Ids(*objects) != Ids(*cards))
         Report("seat " + std::to_string(p->id()) + " shows " + std::to_string(objects->size()) +

@@ -1,5 +1,6 @@
 #include "PlayRun.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,9 +9,9 @@
 #include <set>
 
 #include "MatchWatch.h"
-#include "match/GameRules.h"
 #include "PlayTable.h"
 #include "SeatDriver.h"
+#include "match/GameRules.h"
 #include "match/Player.h"
 #include "match/VelmoraGame.h"
 #include "table/TableManager.h"
@@ -32,6 +33,10 @@ std::size_t ResidentBytes() {
   std::size_t size = 0, resident = 0;
   statm >> size >> resident;
   return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+std::size_t HeapBytes() {
+  return mallinfo2().uordblks;
 }
 
 // One picture per kind of moment, the first time it comes; written after the frame that shows it.
@@ -135,10 +140,14 @@ RunSummary PlayMatches(const RunOptions& options) {
       dealSeen = true;
       const std::size_t objects = table.manager()->liveCardObjects();
       if (summary.matches == 1) summary.cardObjectsFirstDeal = objects;
-      if (summary.matches == 2 && !afterLast) summary.residentAtMatchTwo = ResidentBytes();
+      if (summary.matches == 2 && !afterLast) {
+        summary.residentAtMatchTwo = ResidentBytes();
+        summary.heapAtMatchTwo = HeapBytes();
+      }
       if (afterLast) {
         summary.cardObjectsLastDeal = objects;
         summary.residentAtEnd = ResidentBytes();
+        summary.heapAtEnd = HeapBytes();
         break;
       }
     }

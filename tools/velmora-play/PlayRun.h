@@ -40,6 +40,9 @@ struct RunSummary {
   // Resident memory at the deal of match 2 and at the deal after the last match (bytes).
   std::size_t residentAtMatchTwo = 0;
   std::size_t residentAtEnd = 0;
+  // The heap in use at the same moments: it tells a leak from memory the allocator keeps.
+  std::size_t heapAtMatchTwo = 0;
+  std::size_t heapAtEnd = 0;
   std::vector<std::string> picturesWritten;
 };
 

@@ -86,9 +86,9 @@ bool SeatDriver::MyTurnToPlay() const {
   Player* me = table->local();
   VelmoraGame* match = table->match();
   UIPlayer* seat = table->seat(0);
-  return me && match && seat && !match->isGameOver() && me->isMyTurn() &&
-         me->playerTurnStarted() && !me->playedCurrentTurn() &&
-         !UIPhaseCompleteTable::showingPanel && !seat->handCards.empty();
+  return me && match && seat && !match->isGameOver() && me->isMyTurn() && me->playerTurnStarted() &&
+         !me->playedCurrentTurn() && !UIPhaseCompleteTable::showingPanel &&
+         !seat->handCards.empty();
 }
 
 bool SeatDriver::StillMyTurn() const {
@@ -183,8 +183,8 @@ platform::Task<> SeatDriver::LayPhase(Token token) {
     return p && p->didCompleteCurPhase();
   };
   confirm.what = "confirm the phase";
-  const bool laid = co_await Press(seat->confirmBuildPileButton->sceneObject(),
-                                   std::move(confirm), token);
+  const bool laid =
+      co_await Press(seat->confirmBuildPileButton->sceneObject(), std::move(confirm), token);
   if (!laid) co_return;
   co_await platform::WaitForSeconds(0.6, token);
   co_await Moment("confirmed", token);

@@ -102,7 +102,9 @@ void PrintText(const RunOptions& o, const RunSummary& s) {
             << "card objects at the first deal " << s.cardObjectsFirstDeal
             << ", at the deal after the last match " << s.cardObjectsLastDeal
             << "; resident memory " << s.residentAtMatchTwo / 1024 << " KiB at match 2, "
-            << s.residentAtEnd / 1024 << " KiB after the last (" << Growth(s) * 100 << " %)\n";
+            << s.residentAtEnd / 1024 << " KiB after the last (" << Growth(s) * 100
+            << " %), heap in use " << s.heapAtMatchTwo / 1024 << " KiB and " << s.heapAtEnd / 1024
+            << " KiB\n";
   for (const std::string& v : s.violations) std::cout << "violation: " << v << "\n";
   for (const std::string& r : s.refusedDrops) std::cout << "refused: " << r << "\n";
   for (const std::string& p : s.picturesWritten) std::cout << "wrote " << p << "\n";
@@ -125,6 +127,8 @@ void PrintJson(const RunSummary& s) {
       {"resident_bytes_match_two", s.residentAtMatchTwo},
       {"resident_bytes_end", s.residentAtEnd},
       {"resident_growth", Growth(s)},
+      {"heap_bytes_match_two", s.heapAtMatchTwo},
+      {"heap_bytes_end", s.heapAtEnd},
       {"violation_details", Details(s.violations)},
       {"refused_details", Details(s.refusedDrops)},
   };
