@@ -41,4 +41,15 @@ void BM_UnzipMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_UnzipMatch);
 
+// What one whole-match event costs its sender and one receiver together.
+void BM_ZipThenUnzipMatch(benchmark::State& state) {
+  const std::string& json = DealtMatchJson();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Compression::Unzip<std::string>(Compression::Zip(json)));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
+  Sizes(state);
+}
+BENCHMARK(BM_ZipThenUnzipMatch);
+
 }  // namespace

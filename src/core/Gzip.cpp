@@ -1,73 +1,100 @@
 #include "core/Gzip.h"
 
+#include <libdeflate.h>
 #include <openssl/evp.h>
-#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace codec {
 
 namespace {
-// Copies through a 4 KiB block, as every stream copy of the wrapper does.
-constexpr std::size_t kBlock = 4096;
+// Level 9 of this library writes a stream as small as zlib's level 9 in a fraction of the time.
+constexpr int kGzipLevel = 9;
+constexpr int kRawLevel = 6;
+
+struct CompressorFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One of each per thread and level: making one costs more than compressing a match.
+libdeflate_compressor& Compressor(int level) {
+  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> gzip, raw;
+  auto& slot = level == kGzipLevel ? gzip : raw;
+  if (!slot) slot.reset(libdeflate_alloc_compressor(level));
+  if (!slot) throw CodecError("deflate cannot start");
+  return *slot;
+}
+
+libdeflate_decompressor& Decompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d;
+  if (!d) d.reset(libdeflate_alloc_decompressor());
+  if (!d) throw CodecError("inflate cannot start");
+  return *d;
+}
 
 enum class Format { Gzip, Raw };
 
-int WindowBits(Format f) {
-  return f == Format::Gzip ? 15 + 16 : -15;
+Bytes Deflate(const std::uint8_t* data, std::size_t size, Format format) {
+  libdeflate_compressor& c = Compressor(format == Format::Gzip ? kGzipLevel : kRawLevel);
+  const std::size_t bound = format == Format::Gzip ? libdeflate_gzip_compress_bound(&c, size)
+                                                   : libdeflate_deflate_compress_bound(&c, size);
+  Bytes out(bound);
+  const std::size_t n = format == Format::Gzip
+                            ? libdeflate_gzip_compress(&c, data, size, out.data(), out.size())
+                            : libdeflate_deflate_compress(&c, data, size, out.data(), out.size());
+  if (n == 0) throw CodecError("deflate failed");
+  out.resize(n);
+  return out;
 }
 
-Bytes Deflate(const std::uint8_t* data, std::size_t size, Format format, int level) {
-  z_stream zs{};
-  if (deflateInit2(&zs, level, Z_DEFLATED, WindowBits(format), 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw CodecError("deflate cannot start");
-  zs.next_in = const_cast<Bytef*>(data);
-  zs.avail_in = static_cast<uInt>(size);
-  Bytes out;
-  std::uint8_t block[kBlock];
-  int rc;
-  do {
-    zs.next_out = block;
-    zs.avail_out = kBlock;
-    rc = deflate(&zs, Z_FINISH);
-    out.insert(out.end(), block, block + (kBlock - zs.avail_out));
-  } while (rc == Z_OK);
-  deflateEnd(&zs);
-  if (rc != Z_STREAM_END) throw CodecError("deflate failed");
-  return out;
+libdeflate_result Run(Format format, const std::uint8_t* data, std::size_t size, Bytes& out,
+                      std::size_t& used, std::size_t& produced) {
+  libdeflate_decompressor& d = Decompressor();
+  return format == Format::Gzip ? libdeflate_gzip_decompress_ex(&d, data, size, out.data(),
+                                                                out.size(), &used, &produced)
+                                : libdeflate_deflate_decompress_ex(&d, data, size, out.data(),
+                                                                   out.size(), &used, &produced);
+}
+
+// The first guess of the output's size: a gzip stream states it in its last four bytes (a
+// sender may lie; the decoder checks it), a raw stream does not.
+std::size_t FirstGuess(Format format, const std::uint8_t* data, std::size_t size,
+                       std::size_t maxSize) {
+  std::size_t guess = size * 4 + 64;
+  if (format == Format::Gzip && size >= 18) {
+    const std::uint8_t* t = data + size - 4;
+    guess = std::size_t{t[0]} | std::size_t{t[1]} << 8 | std::size_t{t[2]} << 16 |
+            std::size_t{t[3]} << 24;
+  }
+  return std::min(guess, maxSize);
 }
 
 Bytes Inflate(const std::uint8_t* data, std::size_t size, Format format, std::size_t maxSize) {
-  z_stream zs{};
-  if (inflateInit2(&zs, WindowBits(format)) != Z_OK) throw CodecError("inflate cannot start");
-  zs.next_in = const_cast<Bytef*>(data);
-  zs.avail_in = static_cast<uInt>(size);
-  Bytes out;
-  std::uint8_t block[kBlock];
-  int rc;
-  do {
-    zs.next_out = block;
-    zs.avail_out = kBlock;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    std::size_t produced = kBlock - zs.avail_out;
-    if (out.size() + produced > maxSize) {
-      inflateEnd(&zs);
-      throw CodecError("payload inflates beyond " + std::to_string(maxSize) + " bytes");
+  Bytes out(FirstGuess(format, data, size, maxSize));
+  for (;;) {
+    std::size_t used = 0, produced = 0;
+    const libdeflate_result rc = Run(format, data, size, out, used, produced);
+    if (rc == LIBDEFLATE_SUCCESS) {
+      if (used != size) throw CodecError("bytes after the end of the compressed stream");
+      out.resize(produced);
+      return out;
     }
-    out.insert(out.end(), block, block + produced);
-    if (rc == Z_OK && produced == 0 && zs.avail_in == 0) break;  // truncated input
-  } while (rc == Z_OK);
-  bool trailing = zs.avail_in != 0;
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END)
-    throw CodecError(format == Format::Gzip ? "not a whole gzip stream"
-                                            : "not a whole deflate stream");
-  if (trailing) throw CodecError("bytes after the end of the compressed stream");
-  return out;
+    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE) break;
+    if (out.size() >= maxSize)
+      throw CodecError("payload inflates beyond " + std::to_string(maxSize) + " bytes");
+    out.resize(std::min(maxSize, std::max<std::size_t>(out.size() * 2, 4096)));
+  }
+  throw CodecError(format == Format::Gzip ? "not a whole gzip stream"
+                                          : "not a whole deflate stream");
 }
 }  // namespace
 
 Bytes GzipCompress(const std::uint8_t* data, std::size_t size) {
-  return Deflate(data, size, Format::Gzip, Z_BEST_COMPRESSION);
+  return Deflate(data, size, Format::Gzip);
 }
 
 Bytes GzipDecompress(const std::uint8_t* data, std::size_t size, std::size_t maxSize) {
@@ -75,7 +102,7 @@ Bytes GzipDecompress(const std::uint8_t* data, std::size_t size, std::size_t max
 }
 
 Bytes DeflateRaw(const std::uint8_t* data, std::size_t size) {
-  return Deflate(data, size, Format::Raw, Z_DEFAULT_COMPRESSION);
+  return Deflate(data, size, Format::Raw);
 }
 
 Bytes InflateRaw(const std::uint8_t* data, std::size_t size, std::size_t maxSize) {
