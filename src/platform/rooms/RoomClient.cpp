@@ -30,17 +30,19 @@ const char* ToString(DisconnectCause cause) {
 }
 
 namespace {
-// Splits ws://host:port/path; null for anything else.
+// Splits ws://host:port/path or wss://host:port/path; null for anything else.
 struct Url {
   std::string host, port, path;
+  bool secure = false;
 };
 std::optional<Url> ParseUrl(const std::string& url) {
-  const std::string scheme = "ws://";
-  if (url.rfind(scheme, 0) != 0) return std::nullopt;
-  std::string rest = url.substr(scheme.size());
+  Url out;
+  out.secure = url.rfind("wss://", 0) == 0;
+  if (!out.secure && url.rfind("ws://", 0) != 0) return std::nullopt;
+  const std::string defaultPort = out.secure ? "443" : "80";
+  std::string rest = url.substr(out.secure ? 6 : 5);
   const auto slash = rest.find('/');
   std::string authority = rest.substr(0, slash);
-  Url out;
   out.path = slash == std::string::npos ? "/" : rest.substr(slash);
   if (!authority.empty() && authority[0] == '[') {
     const auto close = authority.find(']');
@@ -48,11 +50,11 @@ std::optional<Url> ParseUrl(const std::string& url) {
     out.host = authority.substr(1, close - 1);
     out.port = close + 1 < authority.size() && authority[close + 1] == ':'
                    ? authority.substr(close + 2)
-                   : "80";
+                   : defaultPort;
   } else {
     const auto colon = authority.find(':');
     out.host = authority.substr(0, colon);
-    out.port = colon == std::string::npos ? "80" : authority.substr(colon + 1);
+    out.port = colon == std::string::npos ? defaultPort : authority.substr(colon + 1);
   }
   if (out.host.empty() || out.port.empty() || out.path.find('?') != std::string::npos)
     return std::nullopt;
@@ -91,6 +93,7 @@ RoomClient::RoomClient(RoomClientSettings settings)
   link.pingIntervalSeconds = settings.pingIntervalSeconds;
   link.timeoutSeconds = settings.timeoutSeconds;
   link.connectTimeoutSeconds = settings.connectTimeoutSeconds;
+  link.caBundleFile = settings.caBundleFile;
   _link = std::make_unique<RoomLink>(link, [sender = _inbox.sender(), this](LinkItem item) {
     sender.Post([this, item = std::move(item)] { Receive(item); });
   });
@@ -105,7 +108,7 @@ bool RoomClient::Connect(const std::string& url, const std::string& ticket,
   if (_state != ClientState::Disconnected) return false;
   if (appVersion.empty() || !ParseUrl(url)) {
     Log::Warning("rooms: can't connect to " + url +
-                 " (a ws://host:port/path address and a version are needed)");
+                 " (a ws:// or wss://host:port/path address and a version are needed)");
     return false;
   }
   _appVersion = appVersion;
@@ -116,7 +119,7 @@ bool RoomClient::Connect(const std::string& url, const std::string& ticket,
   _state = ClientState::Connecting;
   _inLobby = false;
   ResetRoom();
-  _generation = _link->Open(_host, _port, _target, _ticket);
+  _generation = _link->Open(_host, _port, _target, _ticket, _secure);
   return true;
 }
 
@@ -126,6 +129,7 @@ bool RoomClient::Aim(const std::string& url) {
   _url = url;
   _host = parsed->host;
   _port = parsed->port;
+  _secure = parsed->secure;
   _target = parsed->path + "?version=" + QueryEscape(_appVersion);
   return true;
 }
@@ -135,7 +139,7 @@ bool RoomClient::ReconnectAndRejoin() {
   _state = ClientState::Connecting;
   _inLobby = false;
   _rejoinOnWelcome = true;
-  _generation = _link->Open(_host, _port, _target, _ticket);
+  _generation = _link->Open(_host, _port, _target, _ticket, _secure);
   return true;
 }
 
@@ -417,14 +421,16 @@ void RoomClient::HandleRedirect(const Redirect& r) {
   const bool fits = _state == ClientState::Joining && _join &&
                     std::visit([&](const auto& join) { return join.kTag == r.op; }, *_join);
   if (!fits) return Log::Warning("rooms: a redirect for no join under way; ignored");
-  if (++_redirects > kMaxRedirects || !ParseUrl(r.url)) {
+  // A link that began over TLS stays on it: the ticket is never sent in the clear.
+  const auto to = ParseUrl(r.url);
+  if (++_redirects > kMaxRedirects || !to || (_secure && !to->secure)) {
     Log::Warning("rooms: not following a redirect to " + r.url);
     return HandleResponse(Response{r.req, r.op, ReturnCode::InternalError, "bad redirect"});
   }
   Log::Info("rooms: room " + r.name + " is on " + r.url + "; going there");
   Aim(r.url);
   _joinOnWelcome = true;
-  _generation = _link->Open(_host, _port, _target, _ticket);
+  _generation = _link->Open(_host, _port, _target, _ticket, _secure);
 }
 
 void RoomClient::HandleJoined(const Joined& j) {

@@ -17,6 +17,9 @@ struct RoomClientSettings {
   double pingIntervalSeconds = 1.0;
   double timeoutSeconds = 10.0;  // silence from the server that ends the link
   double connectTimeoutSeconds = 5.0;
+  // PEM file of the authorities a wss:// server must chain to; empty: VELMORA_CA_FILE, else
+  // the system's. Certificates and host names are always verified.
+  std::string caBundleFile;
 };
 
 enum class ClientState { Disconnected, Connecting, Connected, Joining, InRoom, Leaving };
@@ -35,8 +38,8 @@ class RoomClient {
   // The one receiver of callbacks (null: none). It must outlive the client or be unset.
   void SetCallbacks(RoomCallbacks* callbacks) { _callbacks = callbacks; }
 
-  // Connects to ws://host:port/path with a backend session ticket; the app version keeps
-  // players of different versions apart. OnConnected or OnDisconnected follows.
+  // Connects to ws://host:port/path, or wss:// over TLS, with a backend session ticket; the app
+  // version keeps players of different versions apart. OnConnected or OnDisconnected follows.
   bool Connect(const std::string& url, const std::string& ticket, const std::string& appVersion);
   // Ends the link; OnDisconnected(ClientRequest) follows.
   void Disconnect();
@@ -127,6 +130,7 @@ class RoomClient {
   std::uint64_t _generation = 0;
   std::uint32_t _nextReq = 1;
   std::string _url, _host, _port, _target, _ticket, _appVersion, _userId, _nick;
+  bool _secure = false;
   std::string _lastRoomName;
   // The join sent last, asked again at the node a redirect names (a few times at most).
   using Join =

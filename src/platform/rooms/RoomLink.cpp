@@ -1,12 +1,17 @@
 #include "platform/rooms/RoomLink.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <optional>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include "platform/Log.h"
 
@@ -15,6 +20,7 @@ namespace platform::rooms {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -40,33 +46,56 @@ DisconnectCause CauseOfClose(const websocket::close_reason& reason) {
 }  // namespace
 
 struct RoomLink::Io {
+  std::optional<ssl::context> tls;  // made at the first wss:// link; outlives every link
   asio::io_context context;
   asio::executor_work_guard<asio::io_context::executor_type> work{context.get_executor()};
   std::thread thread;
   SteadyClock::time_point epoch = SteadyClock::now();
 };
 
+// One link, whatever it runs over; the network thread alone touches it.
 struct RoomLink::Connection : std::enable_shared_from_this<RoomLink::Connection> {
-  Connection(RoomLink& l, std::uint64_t g)
+  virtual ~Connection() = default;
+  virtual void Start(const std::string& port) = 0;
+  virtual void Enqueue(std::string bytes) = 0;
+  virtual void CloseQuietly() = 0;
+
+  std::string host, target, ticket;
+};
+
+namespace {
+using PlainSocket = websocket::stream<beast::tcp_stream>;
+using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+}  // namespace
+
+template <class Socket>
+struct LinkOver : RoomLink::Connection {
+  static constexpr bool kTls = std::is_same_v<Socket, TlsSocket>;
+
+  template <class... TlsContext>
+  LinkOver(RoomLink& l, std::uint64_t g, TlsContext&... tls)
       : link(l),
         generation(g),
         resolver(l._io->context),
-        ws(l._io->context),
+        ws(l._io->context, tls...),
         ping(l._io->context) {}
+
+  std::shared_ptr<LinkOver> shared_from_this() {
+    return std::static_pointer_cast<LinkOver>(Connection::shared_from_this());
+  }
 
   RoomLink& link;
   const std::uint64_t generation;
   tcp::resolver resolver;
-  websocket::stream<beast::tcp_stream> ws;
+  Socket ws;
   asio::steady_timer ping;
   beast::flat_buffer buffer;
   websocket::response_type upgradeResponse;
   std::deque<std::string> queue;
   std::size_t queuedBytes = 0;
   bool writing = false, open = false, ended = false;
-  std::string host, target, ticket;
 
-  void Start(const std::string& port) {
+  void Start(const std::string& port) override {
     resolver.async_resolve(
         host, port,
         [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type r) {
@@ -76,9 +105,32 @@ struct RoomLink::Connection : std::enable_shared_from_this<RoomLink::Connection>
           beast::get_lowest_layer(self->ws).async_connect(
               r, [self](beast::error_code ec2, const tcp::endpoint&) {
                 if (ec2) return self->End(DisconnectCause::ConnectFailed);
-                self->Handshake();
+                self->Secure();
               });
         });
+  }
+
+  // Over TLS the server's certificate must chain to a trusted authority and name the host.
+  void Secure() {
+    if constexpr (kTls) {
+      auto& tls = ws.next_layer();
+      boost::system::error_code notAnAddress;
+      asio::ip::make_address(host, notAnAddress);
+      if (notAnAddress) SSL_set_tlsext_host_name(tls.native_handle(), host.c_str());
+      tls.set_verify_mode(ssl::verify_peer);
+      tls.set_verify_callback(ssl::host_name_verification(host));
+      tls.async_handshake(ssl::stream_base::client,
+                          [self = shared_from_this()](beast::error_code ec) {
+                            if (ec) {
+                              Log::Warning("rooms: the server at " + self->host +
+                                           " failed the TLS check: " + ec.message());
+                              return self->End(DisconnectCause::ConnectFailed);
+                            }
+                            self->Handshake();
+                          });
+    } else {
+      Handshake();
+    }
   }
 
   void Handshake() {
@@ -158,7 +210,7 @@ struct RoomLink::Connection : std::enable_shared_from_this<RoomLink::Connection>
     });
   }
 
-  void Enqueue(std::string bytes) {
+  void Enqueue(std::string bytes) override {
     if (ended) return;
     queuedBytes += bytes.size();
     queue.push_back(std::move(bytes));
@@ -194,7 +246,7 @@ struct RoomLink::Connection : std::enable_shared_from_this<RoomLink::Connection>
   }
 
   // A close the client asked for: a close frame, then the socket; nothing is reported.
-  void CloseQuietly() {
+  void CloseQuietly() override {
     if (ended) return;
     ended = true;
     ping.cancel();
@@ -237,15 +289,43 @@ std::int64_t RoomLink::serverNowMs() const {
   return _lastReceivedMs.load() == 0 ? 0 : NowMs() + _serverOffsetMs.load();
 }
 
+std::shared_ptr<RoomLink::Connection> RoomLink::MakeConnection(std::uint64_t generation,
+                                                               bool secure) {
+  if (!secure) return std::make_shared<LinkOver<PlainSocket>>(*this, generation);
+  if (!_io->tls) {
+    ssl::context tls(ssl::context::tls_client);
+    tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                    ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+    std::string authorities = _settings.caBundleFile;
+    if (const char* env = std::getenv("VELMORA_CA_FILE"); authorities.empty() && env) {
+      authorities = env;
+    }
+    boost::system::error_code ec;
+    if (authorities.empty()) {
+      tls.set_default_verify_paths(ec);
+    } else {
+      tls.load_verify_file(authorities, ec);
+    }
+    if (ec) {
+      Log::Warning("rooms: can't read the trusted authorities " + authorities + ": " +
+                   ec.message());
+      return nullptr;
+    }
+    _io->tls.emplace(std::move(tls));
+  }
+  return std::make_shared<LinkOver<TlsSocket>>(*this, generation, *_io->tls);
+}
+
 std::uint64_t RoomLink::Open(const std::string& host, const std::string& port,
-                             const std::string& target, const std::string& ticket) {
+                             const std::string& target, const std::string& ticket, bool secure) {
   const std::uint64_t generation = ++_generation;
   _lastReceivedMs = 0;
   _rttMs = 0;
   _haveServerTime = false;
-  asio::post(_io->context, [this, generation, host, port, target, ticket] {
+  asio::post(_io->context, [this, generation, host, port, target, ticket, secure] {
     if (_current) _current->CloseQuietly();
-    _current = std::make_shared<Connection>(*this, generation);
+    _current = MakeConnection(generation, secure);
+    if (!_current) return Push(generation, DisconnectCause::ConnectFailed);
     _current->host = host;
     _current->target = target;
     _current->ticket = ticket;

@@ -24,6 +24,9 @@ struct LinkSettings {
   double connectTimeoutSeconds = 5.0;
   std::size_t maxQueuedBytes = 4 * 1024 * 1024;
   std::size_t maxMessageBytes = kMaxServerMessageBytes;
+  // PEM file of the authorities a wss:// server's certificate must chain to; empty:
+  // VELMORA_CA_FILE, else the system's. Certificates are always verified.
+  std::string caBundleFile;
 };
 
 struct LinkItem {
@@ -39,9 +42,10 @@ class RoomLink {
   RoomLink(const RoomLink&) = delete;
   RoomLink& operator=(const RoomLink&) = delete;
 
-  // Opens a link to ws://host:port/path, replacing any earlier one; returns its generation.
+  // Opens a link to ws://host:port/path (wss:// when secure), replacing any earlier one;
+  // returns its generation.
   std::uint64_t Open(const std::string& host, const std::string& port, const std::string& target,
-                     const std::string& ticket);
+                     const std::string& ticket, bool secure = false);
   // Sends on the current link (dropped when there is none).
   void Send(std::string bytes);
   // Closes the current link with a normal close; nothing more is reported for it.
@@ -57,6 +61,9 @@ class RoomLink {
   struct Connection;
 
  private:
+  template <class Socket>
+  friend struct LinkOver;
+  std::shared_ptr<Connection> MakeConnection(std::uint64_t generation, bool secure);
   void Push(std::uint64_t generation, std::variant<ServerMessage, DisconnectCause> what);
 
   LinkSettings _settings;
@@ -69,7 +76,6 @@ class RoomLink {
   std::atomic<std::int64_t> _lastReceivedMs{0};
   std::atomic<std::int64_t> _serverOffsetMs{0};
   std::atomic<bool> _haveServerTime{false};
-  friend struct Connection;
 };
 
 }  // namespace platform::rooms

@@ -36,8 +36,8 @@ bool WaitFor(platform::ScopedRuntime& rt, const std::function<bool()>& done) {
 TEST(RoomClientTest, RefusesBadAddressesAndRequestsOutOfState) {
   platform::ScopedRuntime rt;
   RoomClient client;
-  for (const char* url : {"http://127.0.0.1:1/rooms", "ws://", "ws://:80/x",
-                          "wss://127.0.0.1/rooms", "ws://h:1/r?x=1"}) {
+  for (const char* url :
+       {"http://127.0.0.1:1/rooms", "ws://", "ws://:80/x", "wss://", "wss://h:1/r?x=1"}) {
     EXPECT_FALSE(client.Connect(url, "t", "1")) << url;
   }
   EXPECT_FALSE(client.Connect("ws://127.0.0.1:1/rooms", "t", ""));

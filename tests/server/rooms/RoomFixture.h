@@ -23,7 +23,10 @@ namespace proto = platform::rooms;
 
 // Every callback as one line, in the order they came.
 struct Player : proto::RoomCallbacks {
-  explicit Player(std::string user) : userId(std::move(user)) { client.SetCallbacks(this); }
+  explicit Player(std::string user, proto::RoomClientSettings settings = {})
+      : userId(std::move(user)), client(settings) {
+    client.SetCallbacks(this);
+  }
   ~Player() override { client.SetCallbacks(nullptr); }
 
   void Note(std::string line) { log.push_back(std::move(line)); }
@@ -100,6 +103,8 @@ class RoomFixture : public ::testing::Test {
     listen.limits.maxMessageBytes = 4096;
     listen.limits.messagesPerSecond = 100;
     listen.limits.messageBurst = 100;
+    ConfigureListener(listen);
+    secure = !listen.tlsCertificateFile.empty();
     listener = std::make_unique<server::net::Listener>(listen, router);
     listener->Start();
   }
@@ -108,9 +113,10 @@ class RoomFixture : public ::testing::Test {
   virtual std::shared_ptr<server::rooms::RoomDirectory> Directory() {
     return std::make_shared<server::rooms::RoomDirectory>();
   }
+  virtual void ConfigureListener(server::net::ListenerConfig&) {}
 
-  std::string Url() const {
-    return "ws://127.0.0.1:" + std::to_string(listener->port()) + "/rooms";
+  std::string Url(const std::string& host = "127.0.0.1") const {
+    return (secure ? "wss://" : "ws://") + host + ":" + std::to_string(listener->port()) + "/rooms";
   }
 
   // Runs the main thread until the condition holds or the time is up.
@@ -130,7 +136,7 @@ class RoomFixture : public ::testing::Test {
   }
 
   std::unique_ptr<Player> Connect(const std::string& user) {
-    auto p = std::make_unique<Player>(user);
+    auto p = std::make_unique<Player>(user, clientSettings);
     p->client.SetNickName("nick-" + user);
     EXPECT_TRUE(p->client.Connect(Url(), tickets->Issue(user), "1"));
     EXPECT_TRUE(WaitFor([&] { return p->Logged("connected"); })) << user;
@@ -164,6 +170,8 @@ class RoomFixture : public ::testing::Test {
   std::shared_ptr<server::net::DevTickets> tickets;
   std::unique_ptr<server::rooms::RoomService> rooms;
   std::unique_ptr<server::net::Listener> listener;
+  bool secure = false;
+  proto::RoomClientSettings clientSettings;
 };
 
 }  // namespace roomtest
