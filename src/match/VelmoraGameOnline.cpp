@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "core/Game.h"
 #include "match/MatchContext.h"
@@ -102,7 +103,9 @@ void VelmoraGame::SyncPlayer(PlayerPtr player) {
   const int localId = Ctx::Room().LocalActorNumber() - 1;
   player->UpdateNetworkPlayerType(player->id() == localId ? PlayerType::LocalPlayer
                                                           : PlayerType::Opponent);
-  _players[static_cast<std::size_t>(player->id())] = player;
+  // The seat's view finds its seat through the record it shows: that one must live until the
+  // view has taken the new record.
+  const PlayerPtr shown = std::exchange(_players[static_cast<std::size_t>(player->id())], player);
   Ctx::Table().SyncUIPlayer(*player);
 }
 

@@ -1,4 +1,6 @@
 #include "TableFixture.h"
+#include "core/JSONHelper.h"
+#include "match/MatchMessages.h"
 
 namespace Velmora::Testing {
 namespace {
@@ -71,6 +73,27 @@ TEST_F(OpponentSeat, ADiscardShowsItsFaceAsItsSeatPlaysIt) {
     EXPECT_FLOAT_EQ(shown->rect()->localScale().x, UIPlayer::DECKCARDSCALE.x);
     Game::saveLoadedGame = false;
   }
+}
+
+// Every remote step carries the seat's record, which replaces the seat's player; the seat's view
+// must follow it, or the steps that come with it never show.
+TEST_F(OpponentSeat, AReceivedSeatRecordKeepsItsViewAndItsDiscardShows) {
+  Open(2);
+  PlayerPtr sent = JSONHelper::DeSerializeJSONShared<Player>(JSONHelper::SerializeJSON(player(1)));
+  CardPtr card = sent->Hand().front();
+  PUNMoveMessage move;
+  move.playerID = 1;
+  move.player = sent;
+  move.cardDropCellType = CellType::DiscardPile;
+  move.cardDragSourceType = CardDragSourceType::Hand;
+  move.card = card;
+  match().OnOpponentPlayerValidDrop(move);
+  EXPECT_EQ(seat(1).player(), sent.get());
+  UICard* shown = table().topDiscardPileCard();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->card(), card);
+  Frames(40);
+  EXPECT_EQ(shown->rect()->parentRect(), table().discardPileParent());
 }
 
 TEST_F(OpponentSeat, AReceivedHitAndSkipShowOnTheSeatHit) {
