@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameAudio.h"
+#include "OnlineStart.h"
 #include "account/AchievementsHandler.h"
 #include "account/PlayFabManager.h"
 #include "account/PushNotificationManager.h"
@@ -26,6 +27,10 @@ namespace {
 
 constexpr const char* kBootScene = "Boot";
 constexpr const char* kOfflineBootScene = "OfflineBoot";
+constexpr const char* kOnlineBootScene = "OnlineBoot";
+constexpr const char* kSeatOptions =
+    "  --offline SEATS    open a new offline match of 2 to 4 seats\n"
+    "  --online SEATS     log in and join an online random match of 2 to 4 seats\n";
 
 // The run's persistent managers.
 void BuildManagers() {
@@ -60,24 +65,28 @@ class OfflineStart : public Component {
   }
 };
 
-void RegisterScenes(SceneManager& scenes) {
+void RegisterScenes(SceneManager& scenes, int onlineSeats) {
   scenes.RegisterScene(kBootScene, [](Scene&) { BuildBootScene(); });
   scenes.RegisterScene(kOfflineBootScene, [](Scene&) {
     BuildManagers();
     SceneObject::Create("OfflineStart")->AddComponent<OfflineStart>();
   });
+  scenes.RegisterScene(kOnlineBootScene, [onlineSeats](Scene&) {
+    BuildManagers();
+    SceneObject::Create("OnlineStart")->AddComponent<OnlineStart>()->seats = onlineSeats;
+  });
   Velmora::RegisterIntroScene(scenes);
   Velmora::RegisterGameScenes(scenes);
 }
 
-// Takes `--offline SEATS` out of the arguments; the seat count, or 0 when absent, -1 when bad.
-int TakeOfflineSeats(std::vector<const char*>& args, std::string& error) {
+// Takes `OPTION SEATS` out of the arguments; the seat count, or 0 when absent, -1 when bad.
+int TakeSeats(std::vector<const char*>& args, const char* option, std::string& error) {
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (std::strcmp(args[i], "--offline") != 0) continue;
+    if (std::strcmp(args[i], option) != 0) continue;
     const std::string value = i + 1 < args.size() ? args[i + 1] : "";
     const int seats = value.size() == 1 ? value[0] - '0' : -1;
     if (seats < Velmora::VelmoraGame::kMinSeats || seats > Velmora::VelmoraGame::kMaxSeats) {
-      error = "--offline takes the number of seats, 2 to 4";
+      error = std::string(option) + " takes the number of seats, 2 to 4";
       return -1;
     }
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
@@ -92,29 +101,31 @@ int TakeOfflineSeats(std::vector<const char*>& args, std::string& error) {
 int main(int argc, char** argv) {
   std::vector<const char*> args(argv, argv + argc);
   std::string error;
-  const int seats = TakeOfflineSeats(args, error);
-  auto options =
-      seats < 0 ? std::nullopt : ParseAppOptions(static_cast<int>(args.size()), args.data(), error);
+  const int seats = TakeSeats(args, "--offline", error);
+  const int onlineSeats = seats < 0 ? 0 : TakeSeats(args, "--online", error);
+  if (seats > 0 && onlineSeats > 0) error = "--offline and --online exclude each other";
+  auto options = seats < 0 || onlineSeats < 0 || !error.empty()
+                     ? std::nullopt
+                     : ParseAppOptions(static_cast<int>(args.size()), args.data(), error);
   if (!options) {
-    std::cerr << error << "\n"
-              << AppUsage(argv[0])
-              << "  --offline SEATS    open a new offline match of 2 to 4 seats\n";
+    std::cerr << error << "\n" << AppUsage(argv[0]) << kSeatOptions;
     return 2;
   }
   if (options->help) {
-    std::cout << AppUsage(argv[0])
-              << "  --offline SEATS    open a new offline match of 2 to 4 seats\n";
+    std::cout << AppUsage(argv[0]) << kSeatOptions;
     return 0;
   }
   App app(*options);
   InstallGameAudio();
-  RegisterScenes(*app.scenes);
+  RegisterScenes(*app.scenes, onlineSeats);
   if (seats > 0) {
     Game::_playMode = PlayModes::Offline;
     Game::totalPlayers = seats;
     Game::isNewGame = true;
     Game::saveLoadedGame = false;
   }
-  app.scenes->LoadScene(seats > 0 ? kOfflineBootScene : kBootScene);
+  app.scenes->LoadScene(seats > 0         ? kOfflineBootScene
+                        : onlineSeats > 0 ? kOnlineBootScene
+                                          : kBootScene);
   return app.Run();
 }

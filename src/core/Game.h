@@ -50,6 +50,8 @@ inline bool useGameSkinCleaner = false;
 // ---- What the menu hands to the game scene
 inline PlayModes _playMode = PlayModes::Offline;
 inline int totalPlayers = 2;
+// Seats of a random room; a run started from the command line may ask for fewer.
+inline int randomRoomSeats = 4;
 inline int selectedBetAmount = 0;
 inline bool isNewGame = false;
 inline bool saveLoadedGame = false;

@@ -82,7 +82,7 @@ void VelmoraGameManager::CreateGame() {
       return;
     case PlayModes::OnlineRandom:
       if (Game::isNewGame) {
-        Game::totalPlayers = 4;
+        Game::totalPlayers = Game::randomRoomSeats;
         room.JoinRandomRoom();
       } else {
         room.ResetEventsReceived();
