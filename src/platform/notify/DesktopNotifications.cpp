@@ -38,24 +38,46 @@ void ForgetStaleOpened(NotificationList& list, std::int64_t now) {
   });
 }
 
+// What a program has before it installs a facility: libraries and tests never reach the
+// desktop's agents unless the game's own program asks for them.
+class NoNotifications : public LocalNotifications {
+ public:
+  int Schedule(const NotificationRequest&) override { return 0; }
+  void CancelAll() override {}
+  std::optional<std::string> TakeOpeningData() override { return std::nullopt; }
+};
+
+NoNotifications g_none;
+
+// A reminder's id as the command line gives it; 0 when it is not a positive number.
+int ParseNotificationId(std::string_view text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos) {
+    return 0;
+  }
+  return std::stoi(std::string(text));
+}
+
 LocalNotifications* g_installed = nullptr;
 
 }  // namespace
 
 DesktopNotifications::DesktopNotifications()
-    : DesktopNotifications(NotificationSchedulePath(), CurrentProgram(), LaunchDetached,
-                           SystemNow) {}
+    : DesktopNotifications({}, {}, LaunchDetached, SystemNow) {}
 
 DesktopNotifications::DesktopNotifications(std::string schedulePath, std::string program,
                                            Launch launch, std::function<std::int64_t()> now)
-    : _schedule(std::move(schedulePath)),
+    : _schedulePath(std::move(schedulePath)),
       _program(std::move(program)),
       _launch(std::move(launch)),
       _now(std::move(now)) {}
 
+NotificationSchedule DesktopNotifications::schedule() const {
+  return NotificationSchedule(_schedulePath.empty() ? NotificationSchedulePath() : _schedulePath);
+}
+
 int DesktopNotifications::Schedule(const NotificationRequest& request) {
   if (_program.empty()) {
-    Log::Warning("notifications: the game's program is unknown; no reminder scheduled");
+    Log::Debug("notifications: no program for the agents; no reminder scheduled");
     return 0;
   }
   const double delay = std::isfinite(request.delaySeconds)
@@ -63,7 +85,7 @@ int DesktopNotifications::Schedule(const NotificationRequest& request) {
                            : 0.0;
   const std::int64_t now = _now();
   int id = 0;
-  const bool written = _schedule.Update([&](NotificationList& list) {
+  const bool written = schedule().Update([&](NotificationList& list) {
     ForgetStaleOpened(list, now);
     id = list.nextId++;
     ScheduledNotification e;
@@ -78,19 +100,20 @@ int DesktopNotifications::Schedule(const NotificationRequest& request) {
     list.entries.push_back(std::move(e));
   });
   if (!written) return 0;
-  Result<void> started = _launch({_program, kNotificationAgentFlag, std::to_string(id)});
+  Result<void> started = _launch({_program, kNotificationAgentFlag});
   if (started) return id;
   Log::Warning("notifications: the reminder's agent did not start: " + started.error().message);
-  _schedule.Update([id](NotificationList& list) {
+  schedule().Update([id](NotificationList& list) {
     std::erase_if(list.entries, [id](const ScheduledNotification& e) { return e.id == id; });
   });
   return 0;
 }
 
 void DesktopNotifications::CancelAll() {
+  if (_program.empty()) return;
   const std::int64_t now = _now();
   // An agent whose reminder is gone closes what it shows and ends.
-  _schedule.Update([now](NotificationList& list) {
+  schedule().Update([now](NotificationList& list) {
     ForgetStaleOpened(list, now);
     std::erase_if(list.entries,
                   [](const ScheduledNotification& e) { return e.state != State::Opened; });
@@ -101,7 +124,7 @@ std::optional<std::string> DesktopNotifications::TakeOpeningData() {
   const int id = std::exchange(_openedFrom, 0);
   if (id <= 0) return std::nullopt;
   std::optional<std::string> data;
-  _schedule.Update([&](NotificationList& list) {
+  schedule().Update([&](NotificationList& list) {
     ScheduledNotification* e = list.Find(id);
     if (!e || e->state != State::Opened) return;
     data = e->data;
@@ -116,7 +139,7 @@ DesktopNotifications& DesktopNotifications::Shared() {
 }
 
 LocalNotifications& LocalNotifications::Current() {
-  return g_installed ? *g_installed : DesktopNotifications::Shared();
+  return g_installed ? *g_installed : g_none;
 }
 
 void LocalNotifications::Install(LocalNotifications* notifications) {
@@ -125,13 +148,8 @@ void LocalNotifications::Install(LocalNotifications* notifications) {
 
 int OpenedFromNotification(int argc, const char* const* argv) {
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], kOpenedFromNotificationFlag) != 0) continue;
-    const std::string value = argv[i + 1];
-    if (value.empty() || value.size() > 9 ||
-        value.find_first_not_of("0123456789") != std::string::npos) {
-      return 0;
-    }
-    return std::stoi(value);
+    if (std::strcmp(argv[i], kOpenedFromNotificationFlag) == 0)
+      return ParseNotificationId(argv[i + 1]);
   }
   return 0;
 }

@@ -14,24 +14,29 @@ namespace platform {
 
 // The command-line flag that tells the game which notification opened it.
 inline constexpr const char* kOpenedFromNotificationFlag = "--from-notification";
-// The flag that makes the game's program run as the agent of one reminder.
+// The flag that makes the game's program run as the agent of the reminders.
 inline constexpr const char* kNotificationAgentFlag = "--notification-agent";
 
 // Local notifications of a Linux desktop. A reminder is kept in the schedule file and handed
 // to an agent: the game's own program started on its own (kNotificationAgentFlag), which waits
 // for the reminder's time, shows it through the session's notification service and, when the
 // player opens it, starts the game with kOpenedFromNotificationFlag and the reminder's id.
-// Without a notification service nothing shows.
+// Without a notification service nothing shows. Only the game's own program installs this
+// facility and names itself as the agents' program: until then nothing is scheduled or
+// cancelled, so no library or test ever starts an agent.
 class DesktopNotifications : public LocalNotifications {
  public:
   using Launch = std::function<Result<void>(const std::vector<std::string>& argv)>;
 
-  // The schedule in the data folder, agents started from this program's file.
+  // The schedule in the data folder (looked up at each use); no program yet.
   DesktopNotifications();
   DesktopNotifications(std::string schedulePath, std::string program, Launch launch,
                        std::function<std::int64_t()> now);
 
-  // The facility of this program (what LocalNotifications::Current gives unless replaced).
+  // The program the agents run: the game's own file.
+  void SetProgram(std::string program) { _program = std::move(program); }
+
+  // The facility of this program, installed as LocalNotifications::Current by the game.
   static DesktopNotifications& Shared();
 
   // The reminder this run was opened from (the flag's value); 0 for none.
@@ -41,10 +46,10 @@ class DesktopNotifications : public LocalNotifications {
   void CancelAll() override;
   std::optional<std::string> TakeOpeningData() override;
 
-  const NotificationSchedule& schedule() const { return _schedule; }
+  NotificationSchedule schedule() const;
 
  private:
-  NotificationSchedule _schedule;
+  std::string _schedulePath;  // empty: the data folder's
   std::string _program;
   Launch _launch;
   std::function<std::int64_t()> _now;

@@ -30,9 +30,9 @@ class LocalNotifications {
   // The data of the notification this run was opened from, once: later calls give nothing.
   virtual std::optional<std::string> TakeOpeningData() = 0;
 
-  // The facility of the program; the desktop's unless one is installed (tests).
+  // The facility the program installed; one that schedules nothing until then.
   static LocalNotifications& Current();
-  // Null restores the desktop's.
+  // Null restores the one that schedules nothing.
   static void Install(LocalNotifications* notifications);
 };
 

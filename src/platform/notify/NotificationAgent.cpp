@@ -1,7 +1,12 @@
 #include "platform/notify/NotificationAgent.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "platform/Log.h"
@@ -126,11 +131,53 @@ class Agent {
   NotificationSchedule _schedule;
 };
 
+// The agent's claim on a schedule, held for its lifetime; not held when another agent has it.
+class AgentClaim {
+ public:
+  explicit AgentClaim(const std::string& schedulePath)
+      : _fd(::open((schedulePath + ".agent").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
+  ~AgentClaim() {
+    if (_fd >= 0) ::close(_fd);
+  }
+  AgentClaim(const AgentClaim&) = delete;
+  AgentClaim& operator=(const AgentClaim&) = delete;
+
+  bool Take() { return _fd >= 0 && ::flock(_fd, LOCK_EX | LOCK_NB) == 0; }
+  void Release() { ::flock(_fd, LOCK_UN); }
+
+ private:
+  int _fd;
+};
+
+// The earliest reminder still waiting to show, leaving out those served already (a schedule
+// that cannot be written keeps them waiting); 0 for none.
+int NextScheduled(const NotificationSchedule& schedule, const std::set<int>& served) {
+  NotificationList list = schedule.Read();
+  const ScheduledNotification* next = nullptr;
+  for (const ScheduledNotification& e : list.entries) {
+    if (e.state != State::Scheduled || served.contains(e.id)) continue;
+    if (!next || e.due < next->due) next = &e;
+  }
+  return next ? next->id : 0;
+}
+
 }  // namespace
 
-int RunNotificationAgent(int id, NotificationAgentSetup setup) {
-  if (id <= 0) return 2;
-  return Agent(id, std::move(setup)).Run();
+int RunNotificationAgent(NotificationAgentSetup setup) {
+  NotificationSchedule schedule(setup.schedulePath);
+  AgentClaim claim(setup.schedulePath);
+  std::set<int> served;
+  while (claim.Take()) {
+    while (int id = NextScheduled(schedule, served)) {
+      served.insert(id);
+      Agent(id, setup).Run();
+    }
+    claim.Release();
+    // A reminder added after the last look was left to this agent by one that found the claim
+    // taken: look once more without the claim.
+    if (!NextScheduled(schedule, served)) return 0;
+  }
+  return 0;
 }
 
 }  // namespace platform

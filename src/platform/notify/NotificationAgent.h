@@ -29,9 +29,11 @@ struct NotificationAgentSetup {
   double maxShownSeconds = 24 * 3600;
 };
 
-// The agent of reminder `id`: waits until it is due, shows it, and starts the game opened from
-// it when the player opens it. Ends as soon as the reminder is cancelled, answered, or cannot
-// be shown. Returns the process's exit code.
-int RunNotificationAgent(int id, NotificationAgentSetup setup = {});
+// The agent of the schedule: serves its reminders one after the other, earliest first; each
+// waits until it is due, shows, and starts the game opened from it when the player opens it.
+// Ends when no reminder is left to show. At most one agent serves a schedule: one started
+// while another runs ends at once, and the running one takes up what was added meanwhile.
+// Returns the process's exit code.
+int RunNotificationAgent(NotificationAgentSetup setup = {});
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,8 @@ TEST_F(DesktopNotificationsTest, AStartReplacesTheReminderOfTheStartBefore) {
   EXPECT_EQ(list.entries[0].due, now + 24 * 3600);
   EXPECT_EQ(list.entries[0].data, "collectnotificationreward");
   ASSERT_EQ(launched.size(), 2u);
-  EXPECT_EQ(launched[1], (std::vector<std::string>{"/opt/velmora/velmora", kNotificationAgentFlag,
-                                                   std::to_string(second)}));
+  EXPECT_EQ(launched[1],
+            (std::vector<std::string>{"/opt/velmora/velmora", kNotificationAgentFlag}));
 }
 
 TEST_F(DesktopNotificationsTest, CancelAllSparesOnlyAnOpenedReminder) {
@@ -115,6 +116,28 @@ TEST_F(DesktopNotificationsTest, ABrokenScheduleIsKeptAsideAndStartsAfresh) {
     EXPECT_GT(notifications.Schedule(Reminder()), 0);
     EXPECT_EQ(List().entries.size(), 1u);
   }
+}
+
+// The processes this one started that still run.
+std::vector<std::string> Children() {
+  std::vector<std::string> pids;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "children");
+    for (std::string pid; in >> pid;) pids.push_back(pid);
+  }
+  return pids;
+}
+
+TEST(NotificationsOfAProgram, OnlyTheGamesOwnProgramStartsAnAgent) {
+  const std::vector<std::string> before = Children();
+  NotificationRequest reminder{"Velmora", "Free coins", 60, "", true, "x"};
+  // What every library and test reaches unless the game installs the desktop's facility.
+  EXPECT_EQ(LocalNotifications::Current().Schedule(reminder), 0);
+  LocalNotifications::Current().CancelAll();
+  // The desktop's own, before the game names its program.
+  EXPECT_EQ(DesktopNotifications::Shared().Schedule(reminder), 0);
+  DesktopNotifications::Shared().CancelAll();
+  EXPECT_EQ(Children(), before);
 }
 
 TEST(OpenedFromNotification, ReadsOnlyAPositiveNumber) {

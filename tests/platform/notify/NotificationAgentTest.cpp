@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,7 +198,7 @@ TEST_F(NotificationAgentTest, ThePlayersAnswerDecidesWhatHappensToTheReminder) {
     ASSERT_TRUE(service.started()) << "dbus-daemon is needed for this test";
     service.Serve();
     const int id = Add(now + 3600);
-    EXPECT_EQ(RunNotificationAgent(id, Setup(service.address())), 0);
+    EXPECT_EQ(RunNotificationAgent(Setup(service.address())), 0);
     EXPECT_GE(now, 5'000 + 3600) << "shown before it was due";
     EXPECT_EQ(service.summaries(), std::vector<std::string>{"Velmora"});
     EXPECT_EQ(!launched.empty(), c.gameStarted);
@@ -229,7 +230,8 @@ TEST_F(NotificationAgentTest, ACancelledReminderNeverShows) {
     now += static_cast<std::int64_t>(seconds);
     schedule.Update([](NotificationList& list) { list.entries.clear(); });
   };
-  EXPECT_EQ(RunNotificationAgent(id, s), 0);
+  EXPECT_EQ(RunNotificationAgent(s), 0);
+  EXPECT_EQ(schedule.Read().Find(id), nullptr);
   EXPECT_FALSE(connected);
 }
 
@@ -237,10 +239,47 @@ TEST_F(NotificationAgentTest, WithoutANotificationServiceTheReminderIsDropped) {
   FakeNotificationService bus(dir, FakeNotificationService::Player::Opens);  // nobody serves
   ASSERT_TRUE(bus.started());
   const int id = Add(now);
-  EXPECT_EQ(RunNotificationAgent(id, Setup(bus.address())), 0);
+  EXPECT_EQ(RunNotificationAgent(Setup(bus.address())), 0);
   EXPECT_EQ(schedule.Read().Find(id), nullptr);
   EXPECT_TRUE(launched.empty());
-  EXPECT_EQ(RunNotificationAgent(Add(now), Setup("unix:path=/nonexistent/bus")), 0);
+  const int next = Add(now);
+  EXPECT_EQ(RunNotificationAgent(Setup("unix:path=/nonexistent/bus")), 0);
+  EXPECT_EQ(schedule.Read().Find(next), nullptr);
+}
+
+TEST_F(NotificationAgentTest, OneAgentServesTheScheduleEarliestFirst) {
+  const std::int64_t start = now;
+  Add(start + 7200);
+  Add(start + 60);
+  std::vector<std::int64_t> connectedAt;
+  NotificationAgentSetup s = Setup("");
+  s.connect = [&]() -> Result<std::unique_ptr<NotificationBus>> {
+    connectedAt.push_back(now);
+    return Result<std::unique_ptr<NotificationBus>>::Fail("no service");
+  };
+  EXPECT_EQ(RunNotificationAgent(s), 0);
+  ASSERT_EQ(connectedAt.size(), 2u);
+  EXPECT_GE(connectedAt[0], start + 60);
+  EXPECT_LT(connectedAt[0], start + 7200) << "the later reminder held up the earlier one";
+  EXPECT_GE(connectedAt[1], start + 7200);
+  EXPECT_TRUE(schedule.Read().entries.empty());
+}
+
+TEST_F(NotificationAgentTest, AnAgentStartedWhileAnotherRunsEndsAtOnce) {
+  Add(now);
+  const int held = ::open((schedule.path() + ".agent").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  bool connected = false;
+  NotificationAgentSetup s = Setup("");
+  s.connect = [&]() -> Result<std::unique_ptr<NotificationBus>> {
+    connected = true;
+    return Result<std::unique_ptr<NotificationBus>>::Fail("no service");
+  };
+  EXPECT_EQ(RunNotificationAgent(s), 0);
+  EXPECT_FALSE(connected) << "two agents served one schedule";
+  EXPECT_EQ(schedule.Read().entries.size(), 1u);
+  ::close(held);
 }
 
 TEST(NotificationMarkup, BodyTextIsEscaped) {
