@@ -37,6 +37,7 @@ prune build
 echo "== packages (game and server)"
 bash scripts/package.sh
 bash scripts/check-packages.sh
+bash scripts/check-release-symbols.sh
 prune build-release
 run_suite asan
 prune build-asan

@@ -15,10 +15,13 @@
 #include "core/SoundManager.h"
 #include "core/StartUp.h"
 #include "match/VelmoraGame.h"
+#include "menu/AdsManager.h"
 #include "menu/IntroScene.h"
 #include "online/PhotonManager.h"
 #include "platform/Log.h"
 #include "platform/app/App.h"
+#include "platform/notify/DesktopNotifications.h"
+#include "platform/notify/NotificationAgent.h"
 #include "table/GameScene.h"
 
 using namespace platform;
@@ -28,10 +31,6 @@ namespace {
 constexpr const char* kBootScene = "Boot";
 constexpr const char* kOfflineBootScene = "OfflineBoot";
 constexpr const char* kOnlineBootScene = "OnlineBoot";
-constexpr const char* kSeatOptions =
-    "  --offline SEATS    open a new offline match of 2 to 4 seats\n"
-    "  --online SEATS     log in and join an online random match of 2 to 4 seats\n";
-
 // The run's persistent managers.
 void BuildManagers() {
   auto* managers = SceneObject::Create("GameManager");
@@ -46,6 +45,7 @@ void BuildManagers() {
   SceneObject::Create("PhotonManager")->AddComponent<Velmora::PhotonManager>();
   SceneObject::Create("PushNotificationManager")->AddComponent<PushNotificationManager>();
   account::BuildSocialOverlay();
+  SceneObject::Create("AdsManager")->AddComponent<AdsManager>();
 }
 
 // The boot scene: the managers, then the loader of the menu scene.
@@ -96,10 +96,36 @@ int TakeSeats(std::vector<const char*>& args, const char* option, std::string& e
   return 0;
 }
 
+// Takes `--from-notification ID` out of the arguments: the reminder this run was opened from.
+void TakeOpenedFromNotification(std::vector<const char*>& args) {
+  const int id = OpenedFromNotification(static_cast<int>(args.size()), args.data());
+  for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+    if (std::strcmp(args[i], kOpenedFromNotificationFlag) != 0) continue;
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    break;
+  }
+  DesktopNotifications& desktop = DesktopNotifications::Shared();
+  desktop.SetProgram(CurrentProgram());
+  desktop.SetOpenedFrom(id);
+  LocalNotifications::Install(&desktop);
+}
+
+constexpr const char* kGameOptions =
+    "  --offline SEATS    open a new offline match of 2 to 4 seats\n"
+    "  --online SEATS     log in and join an online random match of 2 to 4 seats\n"
+    "  --from-notification ID\n"
+    "                     opened from the daily reminder ID (its agent passes this)\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The reminders' agent: the same program, started on its own, without a window.
+  if (argc == 2 && std::strcmp(argv[1], kNotificationAgentFlag) == 0) {
+    return RunNotificationAgent();
+  }
   std::vector<const char*> args(argv, argv + argc);
+  TakeOpenedFromNotification(args);
   std::string error;
   const int seats = TakeSeats(args, "--offline", error);
   const int onlineSeats = seats < 0 ? 0 : TakeSeats(args, "--online", error);
@@ -108,11 +134,11 @@ int main(int argc, char** argv) {
                      ? std::nullopt
                      : ParseAppOptions(static_cast<int>(args.size()), args.data(), error);
   if (!options) {
-    std::cerr << error << "\n" << AppUsage(argv[0]) << kSeatOptions;
+    std::cerr << error << "\n" << AppUsage(argv[0]) << kGameOptions;
     return 2;
   }
   if (options->help) {
-    std::cout << AppUsage(argv[0]) << kSeatOptions;
+    std::cout << AppUsage(argv[0]) << kGameOptions;
     return 0;
   }
   App app(*options);

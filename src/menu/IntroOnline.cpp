@@ -52,14 +52,6 @@ void IntroScreenUIController::OpenBetWindow(PlayModes mode) {
   ShowWindow(UIWindows::SelectBetAmountWindow);
 }
 
-void IntroScreenUIController::ShowNotEnoughCoinsDialog() {
-  Handle<IntroScreenUIController> self = this;
-  DialogBox::Show(Text(LKeys::ALERT), Text(LKeys::NOTENOUGHCOINSTOPLAY), Text(LKeys::OK),
-                  Text(LKeys::CANCEL), [self](bool ok, bool cancelled) {
-                    if (self && ok && !cancelled) self->ShowWindow(UIWindows::DailyRewardWindow);
-                  });
-}
-
 void IntroScreenUIController::SelectBetAndContinueToPlayOnline() {
   if (!CheckOnline()) return;
   _choice.isNewGame = true;

@@ -30,6 +30,10 @@ IntroScreenUIController* BuildIntroScene() {
   BuildCountSelectorWindow(canvas, *c);
   BuildBetWindow(canvas, *c);
   BuildRoomCodeWindows(canvas, *c);
+  BuildPromotion(canvas, *c);
+#if VELMORA_TEST_COMMANDS
+  BuildTestCommands(canvas, *c);
+#endif
   BuildTutorialOverlay(canvas, *c);
   auto* dialogs = UiLook::Fill("Dialogs", canvas)->sceneObject()->AddComponent<DialogBox>();
   dialogs->prefab = BuildDialogOverlay;

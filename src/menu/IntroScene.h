@@ -30,5 +30,11 @@ void BuildServiceWindows(platform::RectTransform* canvas, IntroScreenUIControlle
 platform::ScrollRect* BuildAvatarRow(platform::RectTransform* parent, platform::Vector2 at,
                                      IntroScreenUIController& c);
 void BuildTutorialOverlay(platform::RectTransform* canvas, IntroScreenUIController& c);
+// The lucky wheel's window and its button, the daily reminder and the redirect switch.
+void BuildPromotion(platform::RectTransform* canvas, IntroScreenUIController& c);
+#if VELMORA_TEST_COMMANDS
+// The developer's commands window and its button (development builds only).
+void BuildTestCommands(platform::RectTransform* canvas, IntroScreenUIController& c);
+#endif
 
 }  // namespace Velmora

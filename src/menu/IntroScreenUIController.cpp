@@ -12,6 +12,7 @@
 #include "core/Utf8.h"
 #include "match/Port.h"
 #include "menu/IntroContext.h"
+#include "menu/LocalNotificationHandler.h"
 #include "platform/Runtime.h"
 #include "platform/tween/Tween.h"
 #include "ui/DialogBox.h"
@@ -176,6 +177,7 @@ void IntroScreenUIController::OnMainMenuShown() {
   InvokeDelayed(kRatePromptDelay, [rate] {
     if (rate) rate->Rate();
   });
+  if (localNotificationHandler) localNotificationHandler->CheckForNotificationTap();
 }
 
 void IntroScreenUIController::OnPlayerXPModified(int xp) {

@@ -31,6 +31,9 @@
 // questions, or no network), the main menu and its labels, the back key, and the launch of every
 // kind of game. Other layers reach it through GameManager.introScreenUIController and the ports
 // it installs. Its definitions are split by concern (IntroLogin.cpp, IntroOffline.cpp, ...).
+class FortuneWheelManager;
+class LocalNotificationHandler;
+
 class IntroScreenUIController : public UIController, public IntroScreenPort {
  public:
   // Characters of the player's name in the main menu.
@@ -136,13 +139,25 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   platform::SceneObject* tutorialCanvas = nullptr;
   std::vector<platform::CanvasGroup*> _tutorialScreens;
 
+  // ---- Promotion: the wheel and the daily reminder (IntroPromotion.cpp)
+  FortuneWheelManager* freeRewardManager = nullptr;
+  LocalNotificationHandler* localNotificationHandler = nullptr;
+  void ShowFreeRewardWindow();
+#if VELMORA_TEST_COMMANDS
+  // Development builds only (IntroTestCommands.cpp).
+  void ToggleTestCommandsUIWindow(bool show);
+  void AddCoinsForTesting(int amount);
+#endif
+
   // ---- State
   // False from a direct entry until the main menu has shown.
   bool canUseBackButton = false;
   // The scene's controls that call the controller through events.
   platform::SubscriptionList bindings;
 
-  const Velmora::GameChoice& choice() const { return _choice; }
+  const Velmora::GameChoice& choice() const {
+    return _choice;
+  }
 
   // ---- Start-up and login (IntroLogin.cpp)
   void CloseSplashScreen();
@@ -281,6 +296,7 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   bool CheckOnline();
   bool PassOnlineGates();
   void OpenBetWindow(PlayModes mode);
+  void OpenFreeRewardWindow();
   void OfferPrivateRoom();
   void CreatePrivateRoom();
   // A wait shown as a loading screen the player may cancel; its id, or none once it ended.

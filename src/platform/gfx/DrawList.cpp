@@ -145,6 +145,17 @@ void DrawList::Ellipse(const Affine& m, Rect r, Color color) {
   batch.indexCount += static_cast<std::uint32_t>(3 * n);
 }
 
+void DrawList::ConvexPolygon(const Affine& m, std::span<const Vector2> points, Color color) {
+  if (color.a <= 0 || points.size() < 3) return;
+  DrawBatch& batch = BatchFor(0);
+  const int first = AddVertex(m, points[0], color);
+  for (std::size_t i = 1; i < points.size(); ++i) AddVertex(m, points[i], color);
+  for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
+    _indices.insert(_indices.end(), {first, first + i, first + i + 1});
+  }
+  batch.indexCount += static_cast<std::uint32_t>(3 * (points.size() - 2));
+}
+
 void DrawList::NineSlice(const Affine& m, Rect r, Color color, TextureId texture, Rect uv,
                          float left, float bottom, float right, float top, float uvLeft,
                          float uvBottom, float uvRight, float uvTop) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/math/Vector.h"
@@ -50,6 +51,8 @@ class DrawList {
   // A soft shadow: the rounded rect grown by `spread` with alpha fading to zero at its edge.
   void Shadow(const Affine& m, Rect r, float radius, float spread, Color color);
   void Ellipse(const Affine& m, Rect r, Color color);
+  // A convex polygon in local space, as a fan from its first point (wedges, pointers).
+  void ConvexPolygon(const Affine& m, std::span<const Vector2> points, Color color);
   // Nine-slice: corners keep their size (border in local units, uvBorder in texture 0..1).
   void NineSlice(const Affine& m, Rect r, Color color, TextureId texture, Rect uv, float left,
                  float bottom, float right, float top, float uvLeft, float uvBottom, float uvRight,

@@ -59,6 +59,15 @@ TEST(Renderer, HeadlessFrameShowsTheDrawListAndSavesAPng) {
   ExpectColour(renderer->ReadPixel(100, 25), {1, 1, 1});
   ExpectColour(renderer->ReadPixel(100, 75), {0, 0, 0});
 
+  // A triangle: its inside is drawn, the rest of its bounding box is not.
+  renderer->Clear(Color::black());
+  DrawList triangle;
+  const Vector2 corners[] = {{10, 10}, {90, 10}, {10, 90}};
+  triangle.ConvexPolygon(ToScreen(100), corners, Color(1, 1, 0));
+  renderer->Draw(triangle);
+  ExpectColour(renderer->ReadPixel(25, 75), {1, 1, 0});
+  ExpectColour(renderer->ReadPixel(80, 20), {0, 0, 0});
+
   const auto path = std::filesystem::temp_directory_path() / "velmora_render_test.png";
   ASSERT_TRUE(renderer->SavePng(path.string()));
   std::ifstream in(path, std::ios::binary);
