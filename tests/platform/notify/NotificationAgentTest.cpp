@@ -43,7 +43,8 @@ class FakeNotificationService {
     _started = posix_spawnp(&_daemon, argv[0], &quiet, nullptr, const_cast<char**>(argv.data()),
                             environ) == 0;
     posix_spawn_file_actions_destroy(&quiet);
-    for (int i = 0; _started && i < 200 && !std::filesystem::exists(dir / "bus"); ++i) {
+    // A busy machine may take a while to start the daemon.
+    for (int i = 0; _started && i < 1000 && !std::filesystem::exists(dir / "bus"); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
@@ -59,10 +60,15 @@ class FakeNotificationService {
   bool started() const { return _started; }
   const std::string& address() const { return _address; }
 
-  // Takes the service's name; the agent's calls are answered from then on.
-  void Serve() {
-    _thread = std::thread([this] { Run(); });
-    while (!_serving && !_stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Takes the service's name; the agent's calls are answered from then on. False when the
+  // service could not take it.
+  bool Serve() {
+    _thread = std::thread([this] {
+      Run();
+      _ended = true;
+    });
+    while (!_serving && !_ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return _serving;
   }
   std::vector<std::string> summaries() {
     std::lock_guard lock(_mutex);
@@ -74,7 +80,14 @@ class FakeNotificationService {
   void Run() {
     DBusError error;
     dbus_error_init(&error);
-    DBusConnection* c = dbus_connection_open_private(_address.c_str(), &error);
+    DBusConnection* c = nullptr;
+    for (int i = 0; !c && i < 100 && !_stop; ++i) {
+      c = dbus_connection_open_private(_address.c_str(), &error);
+      if (!c) {
+        dbus_error_free(&error);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
     if (!c || !dbus_bus_register(c, &error)) return;
     dbus_bus_request_name(c, "org.freedesktop.Notifications", 0, &error);
     _serving = true;
@@ -132,7 +145,7 @@ class FakeNotificationService {
   Player _player;
   pid_t _daemon = 0;
   bool _started = false;
-  std::atomic<bool> _stop{false}, _serving{false};
+  std::atomic<bool> _stop{false}, _serving{false}, _ended{false};
   std::atomic<int> _closes{0};
   std::mutex _mutex;
   std::vector<std::string> _summaries;
@@ -196,7 +209,7 @@ TEST_F(NotificationAgentTest, ThePlayersAnswerDecidesWhatHappensToTheReminder) {
     launched.clear();
     FakeNotificationService service(dir, c.player);
     ASSERT_TRUE(service.started()) << "dbus-daemon is needed for this test";
-    service.Serve();
+    ASSERT_TRUE(service.Serve()) << "the test's notification service did not start";
     const int id = Add(now + 3600);
     EXPECT_EQ(RunNotificationAgent(Setup(service.address())), 0);
     EXPECT_GE(now, 5'000 + 3600) << "shown before it was due";
