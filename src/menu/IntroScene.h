@@ -15,7 +15,7 @@ namespace Velmora {
 IntroScreenUIController* BuildIntroScene();
 void RegisterIntroScene(platform::SceneManager& scenes);
 
-// The parts, each built on the canvas and wired to the controller (IntroScene*.cpp).
+// The scene's pieces, each built on the canvas and wired to the controller (IntroScene*.cpp).
 void BuildSplashScreen(platform::RectTransform* canvas, IntroScreenUIController& c);
 void BuildLoginScreen(platform::RectTransform* canvas, IntroScreenUIController& c);
 void BuildMainMenuScreen(platform::RectTransform* canvas, IntroScreenUIController& c);
