@@ -56,6 +56,32 @@ std::shared_ptr<const platform::ClipAsset> CoinsClip(RectTransform* pill) {
   return clip;
 }
 
+// Coins for a video, under the balance: it pulses while a video is ready and dims while none is.
+void BuildFreeCoinsButton(RectTransform* screen, IntroScreenUIController& c) {
+  RectTransform* holder = Node("FreeCoinsHolder", screen, {250, 60});
+  Pin(holder, {1, 1}, {-116, -108});
+  auto* button = TextButton(
+      "FreeCoins", holder, {250, 60}, {}, LKeys::FREECOINS, "FreeCoins", [&c] { c.ShowRewardAd(); },
+      26, kInk);
+  auto* rt = button->GetComponent<RectTransform>();
+  auto* group = rt->sceneObject()->AddComponent<platform::CanvasGroup>();
+  auto clip = std::make_shared<platform::ClipAsset>();
+  (*clip)[IntroScreenUIController::REWARDADENABLEDKEY] = {
+      1.2f, [rt, group](float t) {
+        const float s = 1 + 0.06f * std::sin(t / 1.2f * 6.2832f);
+        rt->SetLocalScale({s, s, 1});
+        group->alpha = 1;
+      }};
+  (*clip)[IntroScreenUIController::REWARDADDISABLEDKEY] = {1.0f, [rt, group](float) {
+                                                             rt->SetLocalScale({1, 1, 1});
+                                                             group->alpha = 0.45f;
+                                                           }};
+  c.freeChipsAnimation = rt->sceneObject()->AddComponent<platform::ClipPlayer>();
+  c.freeChipsAnimation->clip = clip;
+  c.freeChipsAnimation->Play(IntroScreenUIController::REWARDADDISABLEDKEY,
+                             platform::ClipPlayMode::Loop);
+}
+
 }  // namespace
 
 void BuildSplashScreen(RectTransform* canvas, IntroScreenUIController& c) {
@@ -117,6 +143,7 @@ void BuildMainMenuScreen(RectTransform* canvas, IntroScreenUIController& c) {
   c.chipsAnimation = pill->sceneObject()->AddComponent<platform::ClipPlayer>();
   c.chipsAnimation->clip = CoinsClip(pill);
   CornerIconButton("Settings", rt, {1, 1}, {-24, -28}, "\u2699", [&c] { c.ShowSettingsScreen(); });
+  BuildFreeCoinsButton(rt, c);
 
   BuildTitleArt(rt, {0, 110}, 0.5f);
   const struct {

@@ -11,6 +11,7 @@
 #include "core/StartUp.h"
 #include "core/Utf8.h"
 #include "match/Port.h"
+#include "menu/AdsManager.h"
 #include "menu/IntroContext.h"
 #include "menu/LocalNotificationHandler.h"
 #include "platform/Runtime.h"
@@ -70,6 +71,9 @@ void IntroScreenUIController::SubscribeProfileEvents() {
       [this](int previous, int current) { OnPlayerCoinsUpdated(previous, current); });
   _events += PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent.Subscribe(
       [this](int previous, int current) { OnPlayerCoinsUpdated(previous, current); });
+  // The videos report on the main thread (their manager's inbox).
+  _events += AdsManager::OnRewardAdLoadedEvent.Subscribe(
+      [this](bool loaded) { OnRewardAdLoaded(loaded); });
   _events += PlayFabManager::onLoginEvent.Subscribe(
       [this](bool success, LoginType type, bool isNew, const std::optional<platform::Error>&) {
         OnLogin(success, type, isNew);
@@ -177,6 +181,7 @@ void IntroScreenUIController::OnMainMenuShown() {
   InvokeDelayed(kRatePromptDelay, [rate] {
     if (rate) rate->Rate();
   });
+  OnRewardAdLoaded(AdsManager::instance && AdsManager::instance->rewardVideoReady());
   if (localNotificationHandler) localNotificationHandler->CheckForNotificationTap();
 }
 

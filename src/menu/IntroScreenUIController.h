@@ -211,7 +211,12 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   void CloseUpdateProfileWindow();
   void LogOutFromPlayfab();
 
-  // ---- The rate-us prompt (IntroRate.cpp)
+  // ---- Free coins for a video (IntroFreeCoins.cpp)
+  void ShowRewardAd();
+  // A video became ready or stopped being ready; acted on a frame later, on the main menu only.
+  void OnRewardAdLoaded(bool loaded);
+
+  // ---- The rate-us prompt and the store pages (IntroStore.cpp)
   void Rate();
   void ShowRateUsRequestDialog();
   void RateNow();
@@ -285,7 +290,8 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   void LogOut();
   void ListenForSetupComplete();
   void RefreshSoundTicks();
-  void ShowPlayerLevel(platform::Text* label, Velmora::UIProgressBar* bar);
+  void PlayFreeCoinsClip(bool ready);
+  platform::Task<> RewardAdLoadedRoutine(bool loaded, platform::CancellationToken token);
   // Opens a page of the skin's configuration, with the internet.
   void OpenPage(const std::string& url);
   void Alert(LKeys body);

@@ -1,8 +1,8 @@
-// The menu's services on the headless engine, one PNG each: the settings screen, the rules, the
-// profile window and its edit window. The menu runs for a returning guest with the internet and
-// a login of this run, on preferences and a data folder of its own; no backend runs, so the
-// profile's picture is the one the backend would answer with.
-// Usage: velmora-menu --pictures DIR [--width W --height H]
+// The menu's services on the headless engine, one PNG each: the main menu, the settings screen, the
+// rules, the profile window and its edit window. The menu runs for a returning guest with the
+// internet and a login of this run, on preferences and a data folder of its own; no backend runs,
+// so the profile's picture is the one the backend would answer with. Usage: velmora-menu --pictures
+// DIR [--width W --height H]
 #include <unistd.h>
 
 #include <cstdlib>
@@ -96,9 +96,10 @@ bool Pictures::Run() {
   std::filesystem::create_directories(_options.folder);
   StartMenu();
   if (!_menu) return false;
+  bool ok = Shot("menu-main");
   _menu->ShowSettingsScreen();
   Step(1.5);
-  bool ok = Shot("menu-settings");
+  ok = Shot("menu-settings") && ok;
   _menu->ShowGameRulesWindow();
   Step(1.5);
   ok = Shot("menu-rules") && ok;
