@@ -30,16 +30,16 @@ void IntroScreenUIController::ShowRewardAd() {
   const GameData* data = GameSkinData::TryCurrentGameData();
   const int coins = data ? data->rewardAdCoins() : 0;
   Handle<IntroScreenUIController> self = this;
-  DialogBox::Show(Text(LKeys::FREECOINS),
-                  Text(LKeys::VIEWADTOGET) + " " + std::to_string(coins) + " " +
-                      Text(LKeys::COINS) + ".",
-                  Text(LKeys::WATCH), Text(LKeys::CANCEL), [self](bool watch, bool cancelled) {
-                    if (!self || !watch || cancelled) return;
-                    // The coins are the player's once the video ends; the dialog only says so.
-                    Velmora::WatchVideoForCoins([self] {
-                      if (self) self->PlayFreeCoinsClip(VideoReady());
-                    });
-                  });
+  DialogBox::Show(
+      Text(LKeys::FREECOINS),
+      Text(LKeys::VIEWADTOGET) + " " + std::to_string(coins) + " " + Text(LKeys::COINS) + ".",
+      Text(LKeys::WATCH), Text(LKeys::CANCEL), [self](bool watch, bool cancelled) {
+        if (!self || !watch || cancelled) return;
+        // The coins are the player's once the video ends; the dialog only says so.
+        Velmora::WatchVideoForCoins([self] {
+          if (self) self->PlayFreeCoinsClip(VideoReady());
+        });
+      });
 }
 
 void IntroScreenUIController::OnRewardAdLoaded(bool loaded) {
