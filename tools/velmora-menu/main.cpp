@@ -1,8 +1,8 @@
-// The menu's services on the headless engine, one PNG each: the main menu, the settings screen, the
-// rules, the profile window and its edit window. The menu runs for a returning guest with the
-// internet and a login of this run, on preferences and a data folder of its own; no backend runs,
-// so the profile's picture is the one the backend would answer with. Usage: velmora-menu --pictures
-// DIR [--width W --height H]
+// The menu's services on the headless engine, one PNG each: the main menu with a video ready, the
+// settings screen, the rules, the profile window and its edit window. The menu runs for a
+// returning guest with the internet and a login of this run, on preferences and a data folder of
+// its own; no backend runs, so the profile's picture is the one the backend would answer with.
+// Usage: velmora-menu --pictures DIR [--width W --height H]
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "core/Game.h"
 #include "core/PlayerPreference.h"
 #include "core/StartUp.h"
+#include "menu/AdsManager.h"
 #include "menu/IntroScene.h"
 #include "menu/IntroScreenUIController.h"
 #include "platform/gfx/Renderer.h"
@@ -80,6 +81,8 @@ void Pictures::StartMenu() {
   auto* managers = platform::SceneObject::Create("GameManager");
   managers->AddComponent<PlayerPreference>();
   managers->AddComponent<GameManager>();
+  // The desktop's stand-in videos, so that the free-coins button shows a video ready.
+  platform::SceneObject::Create("AdsManager")->AddComponent<AdsManager>();
   Step(0.1);
   PlayerPreference::isLoggedIn(true);
   PlayerPreference::loginType(LoginType::Guest);
