@@ -32,6 +32,8 @@ platform::ScrollRect* BuildAvatarRow(platform::RectTransform* parent, platform::
 void BuildTutorialOverlay(platform::RectTransform* canvas, IntroScreenUIController& c);
 // The lucky wheel's window and its button, the daily reminder and the redirect switch.
 void BuildPromotion(platform::RectTransform* canvas, IntroScreenUIController& c);
+// The maker's other games as a grid of icons; nothing in the menu opens it.
+void BuildMoreGamesWindow(platform::RectTransform* canvas, IntroScreenUIController& c);
 #if VELMORA_TEST_COMMANDS
 // The developer's commands window and its button (development builds only).
 void BuildTestCommands(platform::RectTransform* canvas, IntroScreenUIController& c);

@@ -139,6 +139,7 @@ void BuildDailyRewardWindow(RectTransform* canvas, IntroScreenUIController& c) {
 
 void BuildPromotion(RectTransform* canvas, IntroScreenUIController& c) {
   BuildDailyRewardWindow(canvas, c);
+  BuildMoreGamesWindow(canvas, c);
   c.localNotificationHandler = Node("LocalNotificationHandler", canvas, {})
                                    ->sceneObject()
                                    ->AddComponent<LocalNotificationHandler>();

@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "ui/DialogBox.h"
 #include "ui/UIButton.h"
+#include "ui/UIWindow.h"
 
 using platform::Handle;
 using namespace MoreGamesRules;
@@ -106,6 +107,7 @@ void MG_LoadIcons::Load(bool alwaysUseCached) {
 
 void MG_LoadIcons::FromCache() {
   for (const ListedGame& g : GamesData->games) {
+    if (GamesData->IconsSprite.contains(g.id)) continue;
     const std::string file = IconFile(platform::storage::DataFolder(), g.id);
     std::string bytes;
     if (file.empty() || !platform::storage::ReadFile(file, bytes)) continue;
@@ -141,10 +143,10 @@ void MG_LoadIcons::DownloadNext(std::size_t index) {
 }
 
 void MG_LoadIcons::Finish() {
-  MG_Pictures pictures;
+  MG_IconList pictures;
   for (const ListedGame& g : GamesData->games) {
     if (auto it = GamesData->IconsSprite.find(g.id); it != GamesData->IconsSprite.end()) {
-      pictures.emplace(g.id, it->second);
+      pictures.emplace_back(g.id, it->second);
     }
   }
   MG_Events::OnLoadIconsComplete(pictures, GamesData->GameStoreLink());
@@ -245,20 +247,33 @@ void UIMoreGamesPanel::Awake() {
 
 void UIMoreGamesPanel::OnEnable() {
   _icons = MG_Events::onLoadIconComplete.Subscribe(
-      [this](const MG_Pictures& pictures, const MG_Links& links) { Show(pictures, links); });
+      [this](const MG_IconList& pictures, const MG_Links& links) { Show(pictures, links); });
+  _waiting = true;
   DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT), true,
                                [self = Handle<UIMoreGamesPanel>(this)] {
-                                 if (self && self->window) self->window->SetActive(false);
+                                 if (!self) return;
+                                 self->_waiting = false;
+                                 self->Close();
                                });
   if (playStoreMoreGames) playStoreMoreGames->SetEnabled(true);
 }
 
 void UIMoreGamesPanel::OnDisable() {
   _icons.Reset();
+  // Closed some other way while waiting: the wait must not outlive the window.
+  if (_waiting) DialogBox::HideLoadingScreen();
+  _waiting = false;
 }
 
-void UIMoreGamesPanel::Show(const MG_Pictures& pictures, const MG_Links& links) {
-  DialogBox::HideLoadingScreen();
+void UIMoreGamesPanel::Close() {
+  if (!window) return;
+  if (auto* w = window->GetComponent<UIWindow>()) return w->CloseWindow(false);
+  window->SetActive(false);
+}
+
+void UIMoreGamesPanel::Show(const MG_IconList& pictures, const MG_Links& links) {
+  if (_waiting) DialogBox::HideLoadingScreen();
+  _waiting = false;
   if (!icon || !grid) return;
   for (const auto& [id, picture] : pictures) {
     if (std::find(AlreadyCreated.begin(), AlreadyCreated.end(), id) != AlreadyCreated.end()) {
@@ -294,8 +309,9 @@ void MG_OpenButton::OnEnable() {
         IconId = iconId;
       });
   _events +=
-      MG_Events::onLoadIconComplete.Subscribe([this](const MG_Pictures& pictures, const MG_Links&) {
-        auto it = pictures.find(IconId);
+      MG_Events::onLoadIconComplete.Subscribe([this](const MG_IconList& pictures, const MG_Links&) {
+        auto it = std::find_if(pictures.begin(), pictures.end(),
+                               [this](const auto& p) { return p.first == IconId; });
         if (it == pictures.end() || !ButtonImage) return;
         _picture = it->second;
         ButtonImage->sprite = &*_picture;

@@ -36,13 +36,15 @@ using MoreGamesFetch = std::function<void(const std::string& url, std::size_t ma
 MoreGamesFetch& MoreGamesWeb();
 
 using MG_Pictures = std::map<std::string, platform::Sprite>;
+// The pictures of the catalogue's games, in display order.
+using MG_IconList = std::vector<std::pair<std::string, platform::Sprite>>;
 using MG_Links = std::map<std::string, std::string>;
 
 struct MG_Events {
   using ReadCallback = std::function<void(bool)>;
   static inline platform::Event<ReadCallback, bool> onReadStoreData;
   static inline platform::Event<> onManualLoadIcons;
-  static inline platform::Event<const MG_Pictures&, const MG_Links&> onLoadIconComplete;
+  static inline platform::Event<const MG_IconList&, const MG_Links&> onLoadIconComplete;
   static inline platform::Event<bool, const std::string&, const std::vector<std::string>&>
       onSettingsReadComplete;
 
@@ -50,7 +52,7 @@ struct MG_Events {
     onReadStoreData.Invoke(std::move(callback), autoLoad);
   }
   static void LoadIcons() { onManualLoadIcons.Invoke(); }
-  static void OnLoadIconsComplete(const MG_Pictures& pictures, const MG_Links& links) {
+  static void OnLoadIconsComplete(const MG_IconList& pictures, const MG_Links& links) {
     onLoadIconComplete.Invoke(pictures, links);
   }
   static void OnAddSettingsReadComlete(bool badge, const std::string& iconId,
@@ -200,8 +202,10 @@ class UIMoreGamesPanel : public platform::Component {
   void OnDisable() override;
 
  private:
-  void Show(const MG_Pictures& pictures, const MG_Links& links);
+  void Show(const MG_IconList& pictures, const MG_Links& links);
+  void Close();
 
+  bool _waiting = false;  // the loading screen is this window's
   platform::Subscription _icons;
   MG_Pictures _pictures;  // what the cells show
   platform::SubscriptionList _clicks;

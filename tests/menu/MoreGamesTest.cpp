@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "MenuFixture.h"
 #include "core/StoreLinks.h"
 #include "menu/MoreGames.h"
+#include "platform/app/Desktop.h"
 #include "platform/gfx/PngFile.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/ui/Graphic.h"
 
 namespace menu::testing {
 namespace {
@@ -19,16 +22,22 @@ constexpr const char* kList = "https://velmora.example/more/games.json";
 struct MoreGamesFixture : MenuFixture {
   std::map<std::string, std::string> web;
   std::vector<std::pair<std::string, std::size_t>> asked;
+  // While set, requests wait in `held` for the test to answer them.
+  bool hold = false;
+  std::vector<std::function<void(std::optional<std::string>)>> held;
   MoreGamesFetch previous = MoreGamesWeb();
   std::string png;
   std::vector<std::map<std::string, platform::Sprite>> iconEvents;
-  platform::Subscription icons = MG_Events::onLoadIconComplete.Subscribe(
-      [this](const MG_Pictures& p, const MG_Links&) { iconEvents.push_back(p); });
+  platform::Subscription icons =
+      MG_Events::onLoadIconComplete.Subscribe([this](const MG_IconList& p, const MG_Links&) {
+        iconEvents.emplace_back(p.begin(), p.end());
+      });
 
   MoreGamesFixture() : MenuFixture(GameMode::Offline) {
     MoreGamesWeb() = [this](const std::string& url, std::size_t cap,
                             std::function<void(std::optional<std::string>)> done) {
       asked.emplace_back(url, cap);
+      if (hold) return held.push_back(std::move(done));
       auto it = web.find(url);
       if (it == web.end()) return done(std::nullopt);
       done(it->second);
@@ -121,6 +130,131 @@ TEST(MoreGames, SettingsOrderTheCatalogueAndTheLastTextStandsInWhenOffline) {
   s = f.Source(settings);
   EXPECT_TRUE(badge);
   EXPECT_EQ(MoreGamesFixture::Ids(*s).front(), "com.velmora.two");
+}
+
+TEST(MoreGames, TheButtonShowsItsBadgeAndItsGameOnceTheyAreKnown) {
+  MoreGamesFixture f;
+  auto* o = platform::RectTransform::Create("MoreGamesButton")->sceneObject();
+  o->SetActive(false);
+  auto* button = o->AddComponent<MG_OpenButton>();
+  button->Badge =
+      platform::RectTransform::Create("Badge", o->GetComponent<platform::RectTransform>())
+          ->sceneObject();
+  button->ButtonImage =
+      platform::RectTransform::Create("Icon", o->GetComponent<platform::RectTransform>())
+          ->sceneObject()
+          ->AddComponent<platform::Image>();
+  o->SetActive(true);
+  EXPECT_FALSE(button->Badge->activeSelf());
+  EXPECT_FALSE(button->ButtonImage->sceneObject()->activeSelf());
+  MG_Events::OnAddSettingsReadComlete(true, "com.velmora.two", {});
+  EXPECT_TRUE(button->Badge->activeSelf());
+  platform::Sprite one, two;
+  one.name = "one";
+  two.name = "two";
+  MG_Events::OnLoadIconsComplete({{"com.velmora.one", one}}, {});
+  EXPECT_FALSE(button->ButtonImage->sceneObject()->activeSelf()) << "not its game";
+  MG_Events::OnLoadIconsComplete({{"com.velmora.one", one}, {"com.velmora.two", two}}, {});
+  ASSERT_TRUE(button->ButtonImage->sceneObject()->activeSelf());
+  EXPECT_EQ(button->ButtonImage->sprite->name, "two");
+}
+
+// The menu with the window built in, the skin's developer page on a store of the test's, and
+// the desktop's opener recording what it is asked to open.
+struct MoreGamesWindowFixture : MoreGamesFixture {
+  static constexpr const char* kPage =
+      "https://store.example/store/apps/developer?id=Velmora+Games";
+  static constexpr const char* kSettings = "https://velmora.example/more/settings.txt";
+
+  MoreGamesWindowFixture() {
+    account::testing::UseSkin(GameMode::Offline, "velmora",
+                              R"(, "_androidDeveloperID": "Velmora Games", "_baseGoogleLink": 1)");
+    StoreLinks::Set({"https://store.example/", "", kSettings});
+    platform::spawnProgram() = [this](const std::vector<std::string>& argv) {
+      opened.push_back(argv);
+      return platform::Ok();
+    };
+    std::string page;
+    for (const char* id : {"alpha", "beta", "gamma"}) {
+      page += std::string(R"(<div data-cover-small="//img.example/)") + id +
+              R"(=w96"><a class="title" href="/store/apps/details?id=com.maker.)" + id + R"(">)";
+    }
+    web[kPage] = page;
+    web["http://img.example/alpha=w160"] = png;
+    web["http://img.example/gamma=w160"] = png;
+    web[kSettings] = "// sort\ncom.maker.gamma\n";
+    AtMenu();
+  }
+  ~MoreGamesWindowFixture() override {
+    platform::spawnProgram() = nullptr;
+    StoreLinks::Set({});
+  }
+  void AtMenu() {
+    Device d;
+    d.storedProfile = true;
+    d.languageChosen = true;
+    Hold(d);
+    StartMenu();
+    Run(4);
+  }
+  UIMoreGamesPanel& Panel() {
+    auto* panel = menu->GetWindow(UIWindows::MoreGamesWindow)
+                      ->sceneObject()
+                      ->GetComponentInChildren<UIMoreGamesPanel>(true);
+    EXPECT_NE(panel, nullptr);
+    return *panel;
+  }
+  void Open() {
+    menu->ShowWindow(UIWindows::MoreGamesWindow);
+    Run(1);
+  }
+  void Close() {
+    menu->HideWindow(UIWindows::MoreGamesWindow, {});
+    Run(1);
+  }
+
+  std::vector<std::vector<std::string>> opened;
+};
+
+TEST(MoreGamesWindow, DormantUntilShownThenEachIconOpensItsStorePage) {
+  MoreGamesWindowFixture f;
+  EXPECT_TRUE(f.asked.empty()) << "the menu reads no catalogue on its own";
+  f.Open();
+  EXPECT_TRUE(f.Showing(UIWindows::MoreGamesWindow));
+  EXPECT_FALSE(DialogBox::showingLoadingScreen());
+  UIMoreGamesPanel& panel = f.Panel();
+  EXPECT_EQ(panel.AlreadyCreated, (std::vector<std::string>{"com.maker.gamma", "com.maker.alpha"}))
+      << "in the settings' order, the game without an icon left out";
+  ASSERT_EQ(panel.grid->childCount(), 2u);
+  auto* first = panel.grid->sceneObject()->GetChild(0)->GetComponent<UIMoreGamesItem>();
+  ASSERT_NE(first, nullptr);
+  first->button->TriggerClick();
+  f.Run(0.5);
+  EXPECT_EQ(f.opened,
+            (std::vector<std::vector<std::string>>{
+                {"xdg-open", "https://store.example/store/apps/details?id=com.maker.gamma"}}));
+  // Shown again, the window reads again and adds no second cell for a game.
+  f.Close();
+  f.Open();
+  EXPECT_EQ(panel.grid->childCount(), 2u);
+}
+
+TEST(MoreGamesWindow, CancellingTheWaitClosesTheWindowAndALateAnswerAddsNothing) {
+  MoreGamesWindowFixture f;
+  f.hold = true;
+  f.Open();
+  ASSERT_TRUE(DialogBox::showingLoadingScreen());
+  ASSERT_TRUE(f.dialog().cancelLoadingButton->sceneObject()->activeSelf());
+  f.dialog().cancelLoadingButton->TriggerClick();
+  f.Run(1);
+  EXPECT_FALSE(f.Showing(UIWindows::MoreGamesWindow));
+  // The settings' answer comes late; the page and the icons follow at once.
+  f.hold = false;
+  for (auto& done : std::exchange(f.held, {})) done(std::nullopt);
+  f.Run(1);
+  EXPECT_GT(f.asked.size(), 3u);
+  EXPECT_EQ(f.Panel().grid->childCount(), 0u);
+  EXPECT_FALSE(DialogBox::showingLoadingScreen());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The menu's promotion on the headless engine, written to one PNG per moment: the lucky wheel at
-// rest and mid-turn, the stand-in of a rewarded video, and the forced update of a suspended
-// build. The menu runs as for a returning player without internet, on preferences and a data
-// folder of its own.
-// Usage: velmora-promo --pictures DIR [--width W --height H]
+// rest and mid-turn, the stand-in of a rewarded video, the forced update of a suspended build,
+// and the more-games window filled from a made-up store page. The menu runs as for a returning
+// player without internet, on preferences and a data folder of its own. Usage: velmora-promo
+// --pictures DIR [--width W --height H]
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +20,13 @@
 #include "menu/GameRedirectSystem.h"
 #include "menu/IntroScene.h"
 #include "menu/IntroScreenUIController.h"
+#include "menu/MoreGames.h"
 #include "menu/WheelRules.h"
 #include "platform/ads/StandInVideo.h"
+#include "platform/gfx/PngFile.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PreferencesStore.h"
 #include "platform/tween/Tween.h"
@@ -59,6 +65,53 @@ class Offline : public ConnectivityCheck {
  public:
   void Check(Done done) override { done(false); }
 };
+
+// An icon of the made-up catalogue: a tile in the game's colour with a round badge.
+std::string IconPng(int index) {
+  constexpr int kSide = 160;
+  constexpr std::uint32_t kHues[] = {0xd93a3a, 0x2f7de1, 0x2fa84f, 0xf2b632,
+                                     0x8e44ad, 0x16a085, 0xe67e22, 0x34495e};
+  const std::uint32_t hue = kHues[index % 8];
+  platform::PixelImage image(kSide, kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const int shade = 255 - y / 3;
+      auto channel = [&](int shift) { return ((hue >> shift) & 0xff) * shade / 255; };
+      const int dx = x - kSide / 2, dy = y - kSide / 2;
+      const int d2 = dx * dx + dy * dy;
+      const int dot = 12 + index * 3;
+      const bool white = (d2 < 52 * 52 && d2 > 40 * 40) || d2 < dot * dot;
+      const std::uint32_t r = white ? 0xff : channel(16);
+      const std::uint32_t g = white ? 0xff : channel(8);
+      const std::uint32_t b = white ? 0xff : channel(0);
+      image.at(x, y) = 0xff000000u | b << 16 | g << 8 | r;
+    }
+  }
+  const std::string file = platform::storage::DataFolder() + "/icon.png";
+  std::string bytes;
+  if (!platform::SavePng(image, file) || !platform::storage::ReadFile(file, bytes)) return {};
+  return bytes;
+}
+
+// The store as the catalogue sees it: a developer page of eight games and their icons.
+MoreGamesFetch MadeUpStore() {
+  auto icons = std::make_shared<std::map<std::string, std::string>>();
+  std::string page = "<html><body>";
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "game" + std::to_string(i);
+    page += "<div data-cover-small=\"//img.velmora.example/" + name +
+            "=w96\"><a class=\"title\" href=\"/store/apps/details?id=com.velmora." + name +
+            "\">Game</a></div>";
+    (*icons)["http://img.velmora.example/" + name + "=w160"] = IconPng(i);
+  }
+  page += "</body></html>";
+  return [icons, page](const std::string& url, std::size_t,
+                       std::function<void(std::optional<std::string>)> done) {
+    if (url.find("/store/apps/dev") != std::string::npos) return done(page);
+    auto it = icons->find(url);
+    done(it == icons->end() ? std::nullopt : std::optional<std::string>(it->second));
+  };
+}
 
 class Pictures {
  public:
@@ -142,6 +195,14 @@ bool Pictures::Run() {
   ok = Shot("video-stand-in") && ok;
   platform::StandInVideo::Shared().Close();
   Step(1.5);
+
+  // Nothing in the menu opens the catalogue's window; this is how it looks when it opens.
+  MoreGamesWeb() = MadeUpStore();
+  _menu->ShowWindow(UIWindows::MoreGamesWindow);
+  Step(1.5);
+  ok = Shot("more-games") && ok;
+  _menu->HideWindow(UIWindows::MoreGamesWindow, {});
+  Step(1);
 
   auto* redirect = _engine.scenes->FindObjectOfType<GameRedirectSystem>();
   if (!redirect) return false;
