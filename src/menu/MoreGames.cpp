@@ -24,10 +24,17 @@ using namespace MoreGamesRules;
 
 namespace {
 
+int webUsers = 0;
+
+std::unique_ptr<platform::HttpClient>& WebClient() {
+  static std::unique_ptr<platform::HttpClient> client;
+  return client;
+}
+
 MoreGamesFetch HttpFetch() {
   return [](const std::string& url, std::size_t maxBytes,
             std::function<void(std::optional<std::string>)> done) {
-    static std::unique_ptr<platform::HttpClient> client;
+    auto& client = WebClient();
     if (!client) client = std::make_unique<platform::HttpClient>(1);
     platform::HttpCall call;
     call.url = url;
@@ -40,6 +47,14 @@ MoreGamesFetch HttpFetch() {
 }
 
 }  // namespace
+
+MoreGamesWebLease::MoreGamesWebLease() {
+  ++webUsers;
+}
+
+MoreGamesWebLease::~MoreGamesWebLease() {
+  if (--webUsers == 0) WebClient().reset();
+}
 
 MoreGamesFetch& MoreGamesWeb() {
   static MoreGamesFetch fetch = HttpFetch();

@@ -35,6 +35,16 @@ using MoreGamesFetch = std::function<void(const std::string& url, std::size_t ma
                                           std::function<void(std::optional<std::string>)> done)>;
 MoreGamesFetch& MoreGamesWeb();
 
+// Held by every component that asks the web: the catalogue's client lives only while one does,
+// so it never outlives the engine that delivers its answers.
+class MoreGamesWebLease {
+ public:
+  MoreGamesWebLease();
+  ~MoreGamesWebLease();
+  MoreGamesWebLease(const MoreGamesWebLease&) = delete;
+  MoreGamesWebLease& operator=(const MoreGamesWebLease&) = delete;
+};
+
 using MG_Pictures = std::map<std::string, platform::Sprite>;
 // The pictures of the catalogue's games, in display order.
 using MG_IconList = std::vector<std::pair<std::string, platform::Sprite>>;
@@ -88,6 +98,8 @@ class MG_AdditionSettings : public platform::Component {
 
  private:
   void Apply(const std::string& text);
+
+  MoreGamesWebLease _web;
 };
 
 // The two cache preferences of a source (PLATFORM + the key).
@@ -114,6 +126,8 @@ class MG_LoadIcons : public platform::Component {
   void FromCache();
   void DownloadNext(std::size_t index);
   void Finish();
+
+  MoreGamesWebLease _web;
 };
 
 // One source of the catalogue.
@@ -151,6 +165,7 @@ class MG_MoreGames : public platform::Component {
   std::size_t limit() const { return Limit > 0 ? static_cast<std::size_t>(Limit) : 0; }
 
   platform::SubscriptionList _events;
+  MoreGamesWebLease _web;
 };
 
 // The store's developer page of the skin's developer.
