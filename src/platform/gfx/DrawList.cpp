@@ -12,6 +12,9 @@ std::uint8_t Channel(float v) {
 int CornerSegments(float radiusPixels) {
   return std::clamp(static_cast<int>(radiusPixels / 2), 3, 12);
 }
+bool Coincide(Vector2 a, Vector2 b) {
+  return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f;
+}
 float ScaleOf(const Affine& m) {
   return std::sqrt(std::abs(m.a * m.d - m.b * m.c));
 }
@@ -107,9 +110,18 @@ void DrawList::RoundedOutline(const Affine& m, Rect r, float radius, Color inner
     for (int s = 0; s <= segments; ++s) {
       float angle = (corner * 90.0f + 90.0f * s / segments) * 3.14159265f / 180.0f;
       Vector2 d{std::cos(angle), std::sin(angle)};
+      Vector2 p = centres[corner] + d * radius;
+      // Where the sides have no straight part (a circle, a pill), a corner ends where the next
+      // begins. A repeated point makes a zero-width sliver that a rasteriser may still fill,
+      // twice over for see-through colours: a line along the seam.
+      if (!ring.empty() && Coincide(ring.back(), p)) continue;
       dirs.push_back(d);
-      ring.push_back(centres[corner] + d * radius);
+      ring.push_back(p);
     }
+  }
+  if (ring.size() > 1 && Coincide(ring.back(), ring.front())) {
+    ring.pop_back();
+    dirs.pop_back();
   }
   const int n = static_cast<int>(ring.size());
   const int centre = AddVertex(m, r.center(), inner);

@@ -78,6 +78,25 @@ TEST(Renderer, HeadlessFrameShowsTheDrawListAndSavesAPng) {
   EXPECT_FALSE(renderer->SavePng("/nonexistent-dir/x.png"));
 }
 
+// A round shape's ring closes on itself: no sliver may be drawn twice along the seam, which
+// showed as a dark line through see-through circles and a tail beyond their shadows.
+TEST(Renderer, RoundShapesAndShadowsHaveNoSeam) {
+  auto renderer = Renderer::Headless(200, 100);
+  ASSERT_NE(renderer, nullptr);
+  renderer->Clear(Color::black());
+  DrawList list;
+  list.Shadow(ToScreen(100), {20, 20, 60, 60}, 30, 12, Color(1, 1, 1, 0.6f));
+  list.RoundedRect(ToScreen(100), {120, 20, 60, 60}, 30, Color(1, 1, 1, 0.5f));
+  renderer->Draw(list);
+  // Along the right-hand side the shape is flat across a few rows: one row may not stand out.
+  for (int x : {60, 70, 85, 88, 160, 170, 175}) {
+    for (int y = 47; y <= 53; ++y) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      EXPECT_NEAR(renderer->ReadPixel(x, y).r, renderer->ReadPixel(x, y + 3).r, 0.06);
+    }
+  }
+}
+
 TEST(Renderer, TextAndAtlasSpritesDraw) {
   ASSERT_TRUE(Fonts::Shared().available()) << "DejaVu fonts are part of the build's packages";
   TextureId text = Fonts::Shared().Render("Velmora", 32, FontStyle::Bold);
