@@ -5,79 +5,16 @@
 #include <vector>
 
 #include "GameAudio.h"
-#include "OnlineStart.h"
-#include "account/AchievementsHandler.h"
-#include "account/PlayFabManager.h"
-#include "account/PushNotificationManager.h"
-#include "account/SocialWindows.h"
+#include "app/ProgramScenes.h"
 #include "core/Game.h"
-#include "core/PlayerPreference.h"
-#include "core/SoundManager.h"
-#include "core/StartUp.h"
 #include "match/VelmoraGame.h"
-#include "menu/AdsManager.h"
-#include "menu/IntroScene.h"
-#include "online/PhotonManager.h"
-#include "platform/Log.h"
 #include "platform/app/App.h"
 #include "platform/notify/DesktopNotifications.h"
 #include "platform/notify/NotificationAgent.h"
-#include "table/GameScene.h"
 
 using namespace platform;
 
 namespace {
-
-constexpr const char* kBootScene = "Boot";
-constexpr const char* kOfflineBootScene = "OfflineBoot";
-constexpr const char* kOnlineBootScene = "OnlineBoot";
-// The run's persistent managers.
-void BuildManagers() {
-  auto* managers = SceneObject::Create("GameManager");
-  managers->AddComponent<PlayerPreference>();
-  managers->AddComponent<GameManager>();
-  auto* sound = SceneObject::Create("SoundManager")->AddComponent<SoundManager>();
-  sound->musicSource = &MusicChannel();
-  sound->sfxSource = &EffectsChannel();
-  auto* backend = SceneObject::Create("PlayFabManager");
-  backend->AddComponent<PlayFabManager>();
-  backend->AddComponent<AchievementsHandler>();
-  SceneObject::Create("PhotonManager")->AddComponent<Velmora::PhotonManager>();
-  SceneObject::Create("PushNotificationManager")->AddComponent<PushNotificationManager>();
-  account::BuildSocialOverlay();
-  SceneObject::Create("AdsManager")->AddComponent<AdsManager>();
-}
-
-// The boot scene: the managers, then the loader of the menu scene.
-void BuildBootScene() {
-  BuildManagers();
-  SceneObject::Create("Boot")->AddComponent<UIBootScene>();
-}
-
-// Straight onto a new offline match: the managers, then the game scene with its HUD on the
-// next frame.
-class OfflineStart : public Component {
- protected:
-  void Start() override {
-    auto& scenes = sceneObject()->manager();
-    scenes.LoadSceneAsync(Game::GAMESCENENAME, LoadSceneMode::Single);
-    scenes.LoadSceneAsync(Game::GAMESCENEHUDNAME, LoadSceneMode::Additive);
-  }
-};
-
-void RegisterScenes(SceneManager& scenes, int onlineSeats) {
-  scenes.RegisterScene(kBootScene, [](Scene&) { BuildBootScene(); });
-  scenes.RegisterScene(kOfflineBootScene, [](Scene&) {
-    BuildManagers();
-    SceneObject::Create("OfflineStart")->AddComponent<OfflineStart>();
-  });
-  scenes.RegisterScene(kOnlineBootScene, [onlineSeats](Scene&) {
-    BuildManagers();
-    SceneObject::Create("OnlineStart")->AddComponent<OnlineStart>()->seats = onlineSeats;
-  });
-  Velmora::RegisterIntroScene(scenes);
-  Velmora::RegisterGameScenes(scenes);
-}
 
 // Takes `OPTION SEATS` out of the arguments; the seat count, or 0 when absent, -1 when bad.
 int TakeSeats(std::vector<const char*>& args, const char* option, std::string& error) {
@@ -143,15 +80,15 @@ int main(int argc, char** argv) {
   }
   App app(*options);
   InstallGameAudio();
-  RegisterScenes(*app.scenes, onlineSeats);
+  program::RegisterProgramScenes(*app.scenes, onlineSeats);
   if (seats > 0) {
     Game::_playMode = PlayModes::Offline;
     Game::totalPlayers = seats;
     Game::isNewGame = true;
     Game::saveLoadedGame = false;
   }
-  app.scenes->LoadScene(seats > 0         ? kOfflineBootScene
-                        : onlineSeats > 0 ? kOnlineBootScene
-                                          : kBootScene);
+  app.scenes->LoadScene(seats > 0         ? program::kOfflineBootScene
+                        : onlineSeats > 0 ? program::kOnlineBootScene
+                                          : program::kBootScene);
   return app.Run();
 }

@@ -1,3 +1,4 @@
+#include "account/SocialWindows.h"
 #include "core/Game.h"
 #include "menu/IntroScene.h"
 #include "menu/IntroScreenUIController.h"
@@ -157,15 +158,17 @@ void BuildRoomCodeWindows(RectTransform* canvas, IntroScreenUIController& c) {
              [&c] { c.JoinPrivateRoom(); });
   c.windows.push_back(enter);
 
+  // The code to share on the left, the friends to invite by push on the right.
   UIWindow* share = Window(
-      canvas, UIWindows::SharePrivateRoomCodeWindow, {900, 480}, LKeys::SHAREROOMCODE,
+      canvas, UIWindows::SharePrivateRoomCodeWindow, {1180, 600}, LKeys::SHAREROOMCODE,
       [&c] { c.CloseSharePrivateGameWindow(); }, plate);
-  LocLabel("CodeTitle", plate, {400, 40}, {0, 100}, 26, LKeys::ROOMCODE, kInk.WithAlpha(0.7f));
-  RectTransform* code = Node("Code", plate, {340, 110}, {0, 20});
+  LocLabel("CodeTitle", plate, {400, 40}, {-320, 110}, 26, LKeys::ROOMCODE, kInk.WithAlpha(0.7f));
+  RectTransform* code = Node("Code", plate, {340, 110}, {-320, 30});
   Plate(code, Color::white(), 20);
   c.privateRoomCodeShareLabel = Label("CodeText", code, {320, 100}, {}, 64, kInk, true);
-  TextButton("Share", plate, {320, 84}, {0, -150}, LKeys::SHARE, "Primary",
+  TextButton("Share", plate, {320, 84}, {-320, -140}, LKeys::SHARE, "Primary",
              [&c] { c.SharePrivateRoomCode(); });
+  account::BuildInvitePanel(plate, {600, 440}, {250, -30});
   c.windows.push_back(share);
 }
 

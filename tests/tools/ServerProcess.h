@@ -36,7 +36,8 @@ inline bool Accepts(unsigned short port) {
 // people, so the per-connection message rate is raised.
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::string& name) : port(FreePort()) {
+  explicit ServerProcess(const std::string& name, const std::vector<std::string>& extra = {})
+      : port(FreePort()) {
     const std::string db = ::testing::TempDir() + std::to_string(getpid()) + "-" + name + ".db";
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db + suffix).c_str());
     std::vector<std::string> args = {VELMORA_SERVER_BINARY,
@@ -50,6 +51,7 @@ class ServerProcess {
                                      "100000",
                                      "--message-burst",
                                      "100000"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

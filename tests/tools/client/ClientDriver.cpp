@@ -1,0 +1,291 @@
+#include "ClientDriver.h"
+
+#include <sstream>
+
+#include "HumanSeat.h"
+#include "account/AchievementsHandler.h"
+#include "account/PlayFabManager.h"
+#include "account/PlayerProfile.h"
+#include "account/PushNotificationManager.h"
+#include "account/UIFriendItem.h"
+#include "account/UIInvitationAlert.h"
+#include "account/UILeaderboardPanel.h"
+#include "core/Game.h"
+#include "core/StartUp.h"
+#include "match/Player.h"
+#include "match/Port.h"
+#include "match/RoomPort.h"
+#include "match/VelmoraGame.h"
+#include "match/VelmoraGameManager.h"
+#include "menu/IntroScreenUIController.h"
+#include "table/GameSceneUIController.h"
+#include "ui/Dialog.h"
+#include "ui/DialogBox.h"
+
+namespace twoplayers {
+
+using nlohmann::json;
+
+namespace {
+
+json Failed(const std::string& why) {
+  return {{"ok", false}, {"error", why}};
+}
+
+json Done() {
+  return {{"ok", true}};
+}
+
+IntroScreenUIController* Menu() {
+  GameManager* g = GameManager::instance.get();
+  return g ? g->introScreenUIController : nullptr;
+}
+
+GameSceneUIController* Table() {
+  GameManager* g = GameManager::instance.get();
+  return g ? g->gameSceneUIController : nullptr;
+}
+
+// The controller of the scene on screen.
+UIController* Screen() {
+  if (auto* t = Table()) return t;
+  return Menu();
+}
+
+json Windows() {
+  json out = json::array();
+  UIController* c = Screen();
+  if (!c) return out;
+  for (const auto& m : enums::kTable<UIWindows>.declared) {
+    UIWindow* w = c->GetWindow(static_cast<UIWindows>(m.value));
+    if (w && w->IsActive()) out.push_back(std::string(m.name));
+  }
+  return out;
+}
+
+json Dialogs() {
+  Dialog* box = DialogBox::mInst ? DialogBox::mInst->messageBox() : nullptr;
+  json d = json::object();
+  d["dialog"] = DialogBox::showingDialog() && box && box->body ? box->body->text : "";
+  d["loading"] = DialogBox::showingLoadingScreen();
+  d["toast"] = box && box->toastText && box->toastText->sceneObject()->activeInHierarchy()
+                   ? box->toastText->text
+                   : "";
+  return d;
+}
+
+json Seats() {
+  json out = json::array();
+  auto* manager = Velmora::VelmoraGameManager::instance;
+  const auto* players = manager ? manager->players() : nullptr;
+  if (!players) return out;
+  for (const auto& p : *players) {
+    if (p) out.push_back(p->playerName());
+  }
+  return out;
+}
+
+json Board(const std::vector<LeaderboardItemPtr>& rows) {
+  json out = json::array();
+  for (const auto& r : rows) {
+    if (r) out.push_back({{"name", r->name}, {"score", r->score}, {"position", r->position}});
+  }
+  return out;
+}
+
+json Achievements() {
+  json out = json::object();
+  auto* handler = platform::SceneManager::Current().FindObjectOfType<AchievementsHandler>();
+  if (!handler) return out;
+  for (const auto& a : handler->achievementsData.achievements) {
+    out[a.achievementID] = {{"steps", a.completedSteps}, {"completed", a.completed}};
+  }
+  return out;
+}
+
+json InviteRows() {
+  json out = json::array();
+  for (auto* row : platform::SceneManager::Current().FindObjectsOfType<UIFriendItem>()) {
+    if (!row->item || !row->item->isInvitePanel) continue;
+    const auto state = row->item->invitation();
+    out.push_back({{"name", row->item->name},
+                   {"invitation", state == FriendItem::Invitation::Sent      ? "sent"
+                                  : state == FriendItem::Invitation::Sending ? "sending"
+                                                                             : "none"}});
+  }
+  return out;
+}
+
+}  // namespace
+
+json ClientDriver::Handle(const std::string& line) {
+  std::istringstream in(line);
+  std::string command, argument;
+  in >> command;
+  std::getline(in >> std::ws, argument);
+  if (command == "state") return State();
+  if (command == "call") return Call(argument);
+  if (command == "answer") return Answer(argument == "yes");
+  if (command == "invite") return Invite(argument);
+  if (command == "follow") return Follow(argument);
+  if (command == "alert") return OpenAlert();
+  if (command == "autoplay") {
+    _autoplay = argument == "on";
+    return Done();
+  }
+  if (command == "speed") {
+    _speed = std::max(0.1, std::min(50.0, std::atof(argument.c_str())));
+    return Done();
+  }
+  if (command == "screenshot") {
+    return _app.SaveScreenshot(argument) ? Done() : Failed("can't write " + argument);
+  }
+  if (command == "quit") {
+    platform::Application::Quit();
+    return Done();
+  }
+  return Failed("unknown command " + command);
+}
+
+json ClientDriver::State() const {
+  json s = Dialogs();
+  s["screen"] = enums::Name(Game::uiScreen());
+  s["menu"] = Menu() != nullptr;
+  s["table"] = Table() != nullptr;
+  s["windows"] = Windows();
+  s["tweening"] = Game::tweeningUI;
+  PlayFabManager* account = PlayFabManager::instance.get();
+  s["loggedIn"] = account && account->loggedInToCurrentSession();
+  PushNotificationManager* push = PushNotificationManager::instance.get();
+  s["push"] = push && push->connected();
+  s["id"] = PlayerProfile::playFabID();
+  s["coins"] = PlayerProfile::totalCoins();
+  s["wins"] = PlayerProfile::winCount();
+  s["inRoom"] = Velmora::Port<Velmora::RoomPort>::Get().InRoom();
+  s["room"] = Game::roomName;
+  s["mode"] = enums::Name(Game::playMode());
+  s["seats"] = Seats();
+  auto* manager = Velmora::VelmoraGameManager::instance;
+  s["gameOver"] = manager && manager->gameInstance() && manager->gameInstance()->isGameOver();
+  auto* alert = platform::SceneManager::Current().FindObjectOfType<UIInvitationAlert>();
+  s["alert"] = alert && alert->showing() && alert->messageLabel ? alert->messageLabel->text : "";
+  s["achievements"] = Achievements();
+  s["invites"] = InviteRows();
+  if (auto* board = platform::SceneManager::Current().FindObjectOfType<UILeaderboardPanel>()) {
+    s["weekly"] = Board(board->weeklyLeaderboard);
+    s["allTime"] = Board(board->globalLeaderboard);
+  }
+  s["log"] = _log;
+  return s;
+}
+
+json ClientDriver::Call(const std::string& name) {
+  // What the player presses, by the name of the handler the button is bound to.
+  using Menu = IntroScreenUIController;
+  static const std::pair<const char*, void (Menu::*)()> kMenu[] = {
+      {"PlayOnlinePrivate", &Menu::PlayOnlinePrivate},
+      {"SelectBetAndContinueToPlayOnline", &Menu::SelectBetAndContinueToPlayOnline},
+      {"CretePrivateGameAfterPlayerCountSelection",
+       &Menu::CretePrivateGameAfterPlayerCountSelection},
+      {"PlayOfflineGame", &Menu::PlayOfflineGame},
+      {"CreateOfflineGame", &Menu::CreateOfflineGame},
+      {"ShowLeaderboardWindow", &Menu::ShowLeaderboardWindow},
+      {"ShowAchievementsWindow", &Menu::ShowAchievementsWindow},
+  };
+  using Table = GameSceneUIController;
+  static const std::pair<const char*, void (Table::*)()> kTable[] = {
+      {"QuitGame", &Table::QuitGame},
+      {"TogglePauseScreen", &Table::TogglePauseScreen},
+  };
+  for (const auto& [n, f] : kMenu) {
+    if (name != n) continue;
+    if (IntroScreenUIController* m = twoplayers::Menu()) {
+      (m->*f)();
+      return Done();
+    }
+    return Failed("not in the menu");
+  }
+  for (const auto& [n, f] : kTable) {
+    if (name != n) continue;
+    if (GameSceneUIController* t = twoplayers::Table()) {
+      (t->*f)();
+      return Done();
+    }
+    return Failed("not at the table");
+  }
+  if (name == "ShowWeeklyLeaderboard" || name == "ShowGlobalLeaderboard") {
+    auto* board = platform::SceneManager::Current().FindObjectOfType<UILeaderboardPanel>();
+    if (!board) return Failed("no leaderboard shows");
+    name == "ShowWeeklyLeaderboard" ? board->ShowWeeklyLeaderboard()
+                                    : board->ShowGlobalLeaderboard();
+    return Done();
+  }
+  if (name == "BackToMenu") {
+    if (GameSceneUIController* t = twoplayers::Table()) {
+      t->GobackToMainMenuFromGameOverScreen(0);
+      return Done();
+    }
+    return Failed("not at the table");
+  }
+  return Failed("no such button: " + name);
+}
+
+json ClientDriver::Answer(bool yes) {
+  if (!DialogBox::showingDialog() || !DialogBox::mInst) return Failed("no dialog shows");
+  Dialog& d = *DialogBox::mInst->messageBox();
+  if (d.okButton && d.okButton->sceneObject()->activeSelf()) {
+    d.okButton->TriggerClick();
+  } else {
+    (yes ? d.yesButton : d.noButton)->TriggerClick();
+  }
+  return Done();
+}
+
+json ClientDriver::Invite(const std::string& name) {
+  for (auto* row : platform::SceneManager::Current().FindObjectsOfType<UIFriendItem>()) {
+    if (!row->item || !row->item->isInvitePanel || row->item->name != name) continue;
+    if (!row->challengeButton) return Failed("the row has no invite button");
+    row->challengeButton->TriggerClick();
+    return Done();
+  }
+  return Failed("no invite row for " + name);
+}
+
+json ClientDriver::Follow(const std::string& id) {
+  PlayFabManager* account = PlayFabManager::instance.get();
+  if (!account) return Failed("no backend manager");
+  std::weak_ptr<bool> alive = _alive;
+  account->AddFriend(id, [this, alive, id](bool ok, std::string) {
+    if (alive.lock()) _log.push_back(std::string(ok ? "followed " : "follow failed ") + id);
+  });
+  return Done();
+}
+
+json ClientDriver::OpenAlert() {
+  auto* alert = platform::SceneManager::Current().FindObjectOfType<UIInvitationAlert>();
+  if (!alert || !alert->showing()) return Failed("no invitation shows");
+  alert->Open();
+  return Done();
+}
+
+void ClientDriver::Tick() {
+  auto* manager = Velmora::VelmoraGameManager::instance;
+  Velmora::Player* local = _autoplay && manager ? manager->localPlayer() : nullptr;
+  if (local == _boundSeat) return;
+  _turnBegin.Reset();
+  _boundSeat = local;
+  if (!local) return;
+  std::weak_ptr<Velmora::Player> weak = local->weak_from_this();
+  static const bool kHere = false;  // never away: the client is always at the table
+  auto play = [weak] {
+    Velmora::PlayerPtr p = weak.lock();
+    if (!p || !p->isLocalPlayer() || !p->isMyTurn()) return;
+    const std::optional<platform::CancellationToken> turn = p->TurnToken();
+    platform::CancellationToken token = turn ? *turn : platform::CancellationToken::None();
+    onlinesim::PlayHumanTurn(p, &kHere, token).Detach();
+  };
+  _turnBegin = local->onMyTurnBeginEvent.Subscribe([play](bool) { play(); });
+  play();
+}
+
+}  // namespace twoplayers

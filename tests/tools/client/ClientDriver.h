@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Event.h"
+#include "platform/app/App.h"
+
+// One game client of the two-player test, as a player would use it: the game's own scenes on a
+// headless engine, driven by commands a line each on standard input. Every command is answered
+// by one line of JSON on the reply stream; "state" tells what the player would see.
+namespace twoplayers {
+
+class ClientDriver {
+ public:
+  explicit ClientDriver(platform::App& app) : _app(app) {}
+
+  // Answers one command line.
+  nlohmann::json Handle(const std::string& line);
+  // Virtual seconds per real second the frame loop runs at (the test asks for more while a
+  // match plays itself).
+  double speed() const { return _speed; }
+  // Called every frame: the local seat plays its own turns while autoplay is on.
+  void Tick();
+
+ private:
+  nlohmann::json State() const;
+  nlohmann::json Call(const std::string& name);
+  nlohmann::json Answer(bool yes);
+  nlohmann::json Invite(const std::string& name);
+  nlohmann::json Follow(const std::string& id);
+  nlohmann::json OpenAlert();
+
+  platform::App& _app;
+  double _speed = 1;
+  bool _autoplay = false;
+  const void* _boundSeat = nullptr;
+  platform::Subscription _turnBegin;
+  std::vector<std::string> _log;  // answers that come later (follows)
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace twoplayers
