@@ -73,10 +73,10 @@ class GameClients : public ::testing::Test {
     ASSERT_TRUE(host.WaitFor([](const json& s) { return Showing(s, "SelectBetAmountWindow"); }))
         << host.last.dump();
     host.Do("call SelectBetAndContinueToPlayOnline");
-    ASSERT_TRUE(host.WaitFor([](const json& s) { return !s.value("dialog", "").empty() && Still(s); }));
+    ASSERT_TRUE(
+        host.WaitFor([](const json& s) { return !s.value("dialog", "").empty() && Still(s); }));
     host.Do("answer yes");  // create, not join
-    ASSERT_TRUE(host.WaitFor(
-        [](const json& s) { return Showing(s, "CardsCountSelectorWindow"); }));
+    ASSERT_TRUE(host.WaitFor([](const json& s) { return Showing(s, "CardsCountSelectorWindow"); }));
     host.Do("call CretePrivateGameAfterPlayerCountSelection");
     ASSERT_TRUE(host.WaitFor([&](const json& s) {
       if (!Has(s["windows"], "SharePrivateRoomCodeWindow") || !s.value("inRoom", false))

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "ClientDriver.h"
-#include "app/GameAudio.h"
 #include "account/PlayFabManager.h"
+#include "app/GameAudio.h"
 #include "app/ProgramScenes.h"
 #include "core/PlayerPreference.h"
 #include "platform/app/App.h"
