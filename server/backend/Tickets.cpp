@@ -1,10 +1,11 @@
 #include "server/backend/Tickets.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <stdexcept>
 #include <vector>
+
+#include "server/net/RandomHex.h"
 
 namespace server::backend {
 namespace {
@@ -20,10 +21,7 @@ std::string Hex(const unsigned char* data, std::size_t n) {
 }  // namespace
 
 std::string RandomHex(std::size_t bytes) {
-  std::vector<unsigned char> buf(bytes);
-  if (RAND_bytes(buf.data(), static_cast<int>(bytes)) != 1)
-    throw std::runtime_error("no random bytes");
-  return Hex(buf.data(), bytes);
+  return net::RandomHex(bytes);
 }
 
 std::string Sha256Hex(const std::string& text) {

@@ -1,24 +1,16 @@
 #include "server/net/DevTickets.h"
 
-#include <openssl/rand.h>
-
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "server/net/RandomHex.h"
 
 namespace server::net {
 
 namespace {
 std::string RandomToken() {
-  unsigned char bytes[24];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no randomness for a ticket");
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out.push_back(hex[b >> 4]);
-    out.push_back(hex[b & 15]);
-  }
-  return "dev-" + out;
+  return "dev-" + RandomHex(24);
 }
 
 bool ValidPlayerId(const std::string& id) {

@@ -2,26 +2,13 @@
 // directory, a room this node doesn't hold is looked up off the connection's loop and the client
 // is sent to the node that holds it.
 
-#include <openssl/rand.h>
-
 #include "platform/Log.h"
+#include "server/net/RandomHex.h"
 #include "server/rooms/RoomService.h"
 
 namespace server::rooms {
 
 namespace {
-
-std::string RandomRoomName() {
-  unsigned char bytes[12];
-  RAND_bytes(bytes, sizeof bytes);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out.push_back(hex[b >> 4]);
-    out.push_back(hex[b & 15]);
-  }
-  return out;
-}
 
 bool HasControl(const std::string& text) {
   return std::any_of(text.begin(), text.end(),
@@ -74,7 +61,7 @@ void RoomService::Create(const std::shared_ptr<Peer>& peer, const proto::CreateR
                  "room name or properties too large");
   }
   peer->nick = m.nick;
-  const std::string name = m.name.empty() ? RandomRoomName() : m.name;
+  const std::string name = m.name.empty() ? net::RandomHex(12) : m.name;
   if (!_directory->Shared()) return CreateHere(peer, m.req, name, options);
   Lookup(peer, m.req, m.kTag, [this, peer, req = m.req, name, options] {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -1,13 +1,12 @@
 #include "server/rooms/SqlDirectory.h"
 
-#include <openssl/rand.h>
-
 #include <chrono>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "server/net/RandomHex.h"
 #include "server/store/Migrations.h"
 
 namespace server::rooms {
@@ -16,18 +15,6 @@ namespace {
 
 using store::SqlConnection;
 using store::SqlRow;
-
-std::string RandomNodeId() {
-  unsigned char bytes[8];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no randomness for a node id");
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out.push_back(hex[b >> 4]);
-    out.push_back(hex[b & 15]);
-  }
-  return out;
-}
 
 std::string LobbyText(const platform::rooms::Properties& lobby) {
   return nlohmann::json(lobby).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -67,7 +54,7 @@ SqlDirectory::SqlDirectory(std::unique_ptr<store::SqlPool> pool, std::function<s
       _url(std::move(url)),
       _timing(timing),
       _clock(std::move(clock)),
-      _nodeId(RandomNodeId()) {
+      _nodeId(net::RandomHex(8)) {
   store::Migrate(*_pool);
 }
 

@@ -76,14 +76,7 @@ class NodesTest : public ::testing::TestWithParam<StoreKind> {
   }
 
   bool WaitFor(const std::function<bool()>& done, double seconds = 5) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      rt->scheduler.RunDue();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    rt->scheduler.RunDue();
-    return done();
+    return RunUntil(rt, done, seconds);
   }
 
   std::unique_ptr<Player> Connect(const std::string& user, int node) {

@@ -87,6 +87,19 @@ struct Player : proto::RoomCallbacks {
   std::vector<std::string> events;
 };
 
+// Runs the main thread until the condition holds or the time is up.
+inline bool RunUntil(platform::ScopedRuntime& rt, const std::function<bool()>& done,
+                     double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    rt->scheduler.RunDue();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  rt->scheduler.RunDue();
+  return done();
+}
+
 class RoomFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,14 +134,7 @@ class RoomFixture : public ::testing::Test {
 
   // Runs the main thread until the condition holds or the time is up.
   bool WaitFor(const std::function<bool()>& done, double seconds = 5) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      rt->scheduler.RunDue();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    rt->scheduler.RunDue();
-    return done();
+    return RunUntil(rt, done, seconds);
   }
   // Runs the main thread for a while (for checking that nothing more arrives).
   void Pump(double seconds) {
