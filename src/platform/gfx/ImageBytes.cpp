@@ -56,8 +56,9 @@ Result<Sprite> SpriteFromImageBytes(std::string_view bytes, std::string name, Te
   std::optional<Size> declared = PngSize(bytes);
   if (!declared) declared = JpegSize(bytes);
   if (!declared) return Result<Sprite>::Fail("not a PNG or JPEG image");
-  if (declared->first <= 0 || declared->second <= 0 ||
-      declared->first * declared->second > maxPixels) {
+  const auto [w, h] = *declared;
+  // Each side first, so the product cannot overflow.
+  if (w <= 0 || h <= 0 || w > maxPixels || h > maxPixels || w * h > maxPixels) {
     return Result<Sprite>::Fail("the image is too large");
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

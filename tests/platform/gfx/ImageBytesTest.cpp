@@ -35,10 +35,14 @@ TEST(ImageBytes, OnlyAnImageOfBoundedSizeBecomesASprite) {
     EXPECT_FALSE(SpriteFromImageBytes(bad, "x", store)) << bad.size();
   }
   EXPECT_FALSE(SpriteFromImageBytes(png, "big", store, 32 * 32)) << "over the pixel cap";
-  // A few bytes that declare a picture of a billion pixels are refused before decoding.
-  std::string bomb = PngBytes(1, 1);
-  bomb.replace(16, 8, std::string("\x00\x00\x80\x00\x00\x00\x80\x00", 8));
-  EXPECT_FALSE(SpriteFromImageBytes(bomb, "bomb", store));
+  // A few bytes that declare a huge picture are refused before decoding: a billion pixels, the
+  // largest sides a header can hold, one side of a single row far too long.
+  for (const char* size : {"\x00\x00\x80\x00\x00\x00\x80\x00", "\xff\xff\xff\xff\xff\xff\xff\xff",
+                           "\x7f\xff\xff\xff\x00\x00\x00\x01"}) {
+    std::string bomb = PngBytes(1, 1);
+    bomb.replace(16, 8, std::string(size, 8));
+    EXPECT_FALSE(SpriteFromImageBytes(bomb, "bomb", store));
+  }
   EXPECT_EQ(store.size(), 1u) << "a refused image leaves no texture behind";
 }
 
