@@ -12,7 +12,7 @@
 #include "core/Nrbf.h"
 
 // The wrapper of every payload between devices in a room: the object in the binary object
-// format, gzip-compressed at level 9. Unzip fails with FormatError for anything malformed,
+// format, gzip-compressed at level 6. Unzip fails with FormatError for anything malformed,
 // truncated, oversized or unexpected, and with InvalidCastError for a payload of another type;
 // a caller drops such a payload.
 namespace Compression {
@@ -64,7 +64,7 @@ std::size_t GetObjectSize(const T& obj) {
 // Copies source to destination in 4 KiB blocks until the source ends.
 void CopyTo(std::istream& source, std::ostream& destination);
 
-// UTF-8 text through gzip level 9, and back (named apart from Zip<T>, which writes an object).
+// UTF-8 text through gzip level 6, and back (named apart from Zip<T>, which writes an object).
 Bytes ZipText(std::string_view text);
 std::string UnzipText(const Bytes& bytes);
 

@@ -9,9 +9,9 @@
 namespace codec {
 
 namespace {
-// Level 9 of this library writes a stream as small as zlib's level 9 in a fraction of the time.
-constexpr int kGzipLevel = 9;
-constexpr int kRawLevel = 6;
+// Level 6 of this library writes a whole match in a quarter of level 9's time, for about a
+// tenth more bytes; above 7 the time grows far faster than the stream shrinks.
+constexpr int kLevel = 6;
 
 struct CompressorFree {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -20,13 +20,12 @@ struct DecompressorFree {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// One of each per thread and level: making one costs more than compressing a match.
-libdeflate_compressor& Compressor(int level) {
-  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> gzip, raw;
-  auto& slot = level == kGzipLevel ? gzip : raw;
-  if (!slot) slot.reset(libdeflate_alloc_compressor(level));
-  if (!slot) throw CodecError("deflate cannot start");
-  return *slot;
+// One of each per thread: making one costs more than compressing a match.
+libdeflate_compressor& Compressor() {
+  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> c;
+  if (!c) c.reset(libdeflate_alloc_compressor(kLevel));
+  if (!c) throw CodecError("deflate cannot start");
+  return *c;
 }
 
 libdeflate_decompressor& Decompressor() {
@@ -39,7 +38,7 @@ libdeflate_decompressor& Decompressor() {
 enum class Format { Gzip, Raw };
 
 Bytes Deflate(const std::uint8_t* data, std::size_t size, Format format) {
-  libdeflate_compressor& c = Compressor(format == Format::Gzip ? kGzipLevel : kRawLevel);
+  libdeflate_compressor& c = Compressor();
   const std::size_t bound = format == Format::Gzip ? libdeflate_gzip_compress_bound(&c, size)
                                                    : libdeflate_deflate_compress_bound(&c, size);
   Bytes out(bound);

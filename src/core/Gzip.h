@@ -21,7 +21,7 @@ class CodecError : public std::runtime_error {
 // Largest payload an inflate may produce: far above any match record, far below harm.
 inline constexpr std::size_t kMaxInflatedBytes = 512 * 1024;
 
-// One gzip member at compression level 9.
+// One gzip member at compression level 6.
 Bytes GzipCompress(const std::uint8_t* data, std::size_t size);
 // Exactly one gzip member, no trailing bytes, at most maxSize bytes out.
 Bytes GzipDecompress(const std::uint8_t* data, std::size_t size,

@@ -1,8 +1,22 @@
 #include "core/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace utf8 {
 
 namespace {
+// Where the run of ASCII from i ends, eight bytes at a time: a match record is nearly all ASCII
+// and is checked whole on every receipt.
+std::size_t SkipAscii(std::string_view text, std::size_t i) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (word & kHighBits) break;
+  }
+  return i;
+}
+
 // Length of the well-formed sequence at text[i], or 0 when it is malformed.
 std::size_t SequenceAt(std::string_view text, std::size_t i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -38,7 +52,7 @@ std::size_t Step(std::string_view text, std::size_t i) {
 }  // namespace
 
 bool IsValid(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
+  for (std::size_t i = SkipAscii(text, 0); i < text.size(); i = SkipAscii(text, i)) {
     std::size_t n = SequenceAt(text, i);
     if (!n) return false;
     i += n;
