@@ -56,8 +56,12 @@ export VELMORA_CA_FILE="$work/cert.pem"
 export VELMORA_ASSETS_DIR="$root/assets"
 export SDL_AUDIODRIVER=dummy
 
-start_player() {  # NAME X: a fresh installation, its window at X
+start_player() {  # NAME X SEAT_NAME: a fresh installation whose player is SEAT_NAME, its window at X
   local home="$work/$1"
+  # The preferences a first start writes, with the player's name, so the seats tell apart.
+  mkdir -p "$home/data/velmora"
+  printf '{"int": {"1": 1, "coins": 1000, "didShowTutorial": 1, "isMusicEnabled": 1, "isSFXEnabled": 1}, "float": {}, "string": {"playerName": "%s"}}\n' \
+    "$3" >"$home/data/velmora/preferences.json"
   XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
     "$root/$game" --online 2 --size 960x540 >"$work/$1.log" 2>&1 &
   local pid=$!
@@ -65,8 +69,8 @@ start_player() {  # NAME X: a fresh installation, its window at X
   for _ in $(seq 100); do
     local wid
     wid=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1 || true)
-    if [ -n "$wid" ]; then
-      xdotool windowmove "$wid" "$2" 0
+    # The first window found may be one the toolkit drops at once: try again until one moves.
+    if [ -n "$wid" ] && xdotool windowmove "$wid" "$2" 0 2>/dev/null; then
       return 0
     fi
     sleep 0.1
@@ -85,9 +89,9 @@ shot() {  # NAME [LEFT]: the window at LEFT, or the whole display
   echo "online-screens: $1"
 }
 
-start_player first 0
+start_player first 0 Maya
 sleep 2
-start_player second 960
+start_player second 960 Tom
 
 # The second player finds the first one's room; the room is full, the master deals.
 sleep "${VELMORA_ONLINE_SCREENS_WAIT:-20}"
