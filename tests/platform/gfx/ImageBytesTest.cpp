@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +24,38 @@ std::string PngBytes(int w, int h) {
   return bytes.str();
 }
 
+std::string JpegBytes(int w, int h) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("velmora-image-bytes-" + std::to_string(::getpid()) + ".jpg");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  EXPECT_EQ(IMG_SaveJPG(surface, path.string().c_str(), 90), 0) << IMG_GetError();
+  SDL_FreeSurface(surface);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::filesystem::remove(path);
+  return bytes.str();
+}
+
+TEST(ImageBytes, AJpegIsSizedFromItsFrameHeader) {
+  TextureStore store;
+  const std::string jpeg = JpegBytes(20, 10);
+  auto sprite = SpriteFromImageBytes(jpeg, "icon", store);
+  ASSERT_TRUE(sprite) << sprite.error().message;
+  EXPECT_EQ(sprite->size.x, 20);
+  EXPECT_EQ(sprite->size.y, 10);
+  // The same file with its frame header claiming 65535x65535 pixels, and cut short.
+  const std::size_t frame = jpeg.find("\xff\xc0");
+  ASSERT_NE(frame, std::string::npos);
+  std::string bomb = jpeg;
+  bomb.replace(frame + 5, 4, "\xff\xff\xff\xff");
+  auto refused = SpriteFromImageBytes(bomb, "bomb", store);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "the image is too large") << "refused from its header";
+  EXPECT_FALSE(SpriteFromImageBytes(jpeg.substr(0, frame), "cut", store));
+  EXPECT_EQ(store.size(), 1u);
+}
+
 TEST(ImageBytes, OnlyAnImageOfBoundedSizeBecomesASprite) {
   TextureStore store;
   auto sprite = SpriteFromImageBytes(PngBytes(12, 7), "icon", store);
@@ -41,7 +75,9 @@ TEST(ImageBytes, OnlyAnImageOfBoundedSizeBecomesASprite) {
                            "\x7f\xff\xff\xff\x00\x00\x00\x01"}) {
     std::string bomb = PngBytes(1, 1);
     bomb.replace(16, 8, std::string(size, 8));
-    EXPECT_FALSE(SpriteFromImageBytes(bomb, "bomb", store));
+    auto refused = SpriteFromImageBytes(bomb, "bomb", store);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "the image is too large");
   }
   EXPECT_EQ(store.size(), 1u) << "a refused image leaves no texture behind";
 }
