@@ -4,7 +4,10 @@
 set -uo pipefail
 root="${VELMORA_SOURCE_DIR:?}"
 export VELMORA_PG_DIR="$(mktemp -d /tmp/velmora-services-test.XXXXXX)"
-export VELMORA_PG_PORT=$((55000 + RANDOM % 2000))
+# Ports below the kernel's ephemeral range (32768 up), so no outgoing connection of a busy
+# machine holds the one picked; another run's service still may, so each try picks again.
+pick_port() { export VELMORA_PG_PORT=$((20000 + RANDOM % 10000)); }
+pick_port
 bin="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)"
 as=()
 [ "$(id -u)" -eq 0 ] && as=(runuser -u postgres --)
@@ -27,6 +30,7 @@ done
 for try in 1 2 3; do
   bash -c "source '$root/scripts/services/postgres.sh'" >>"$VELMORA_PG_DIR/start.log" 2>&1
   running && break
+  pick_port
   sleep 1
 done
 running || fail "the cluster didn't start"
