@@ -15,6 +15,10 @@ int CornerSegments(float radiusPixels) {
 bool Coincide(Vector2 a, Vector2 b) {
   return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f;
 }
+// Local x runs along the screen's y and local y along its x.
+bool QuarterTurned(const Affine& m) {
+  return std::abs(m.a) <= 1e-3f * std::abs(m.b) && std::abs(m.d) <= 1e-3f * std::abs(m.c);
+}
 float ScaleOf(const Affine& m) {
   return std::sqrt(std::abs(m.a * m.d - m.b * m.c));
 }
@@ -66,6 +70,15 @@ void DrawList::Quad(const Affine& m, Rect r, Color color, TextureId texture, Rec
   int br = AddVertex(m, {r.x + r.width, r.y}, color, {uv.x + uv.width, uv.y + uv.height});
   int tr = AddVertex(m, {r.x + r.width, r.y + r.height}, color, {uv.x + uv.width, uv.y});
   int tl = AddVertex(m, {r.x, r.y + r.height}, color, {uv.x, uv.y});
+  if (texture != 0 && QuarterTurned(m)) {
+    // The software renderer takes two triangles that make an upright rectangle for a copy that
+    // can mirror but not turn, so a picture a quarter round goes through its centre instead.
+    const int centre = AddVertex(m, r.center(), color, {uv.x + uv.width / 2, uv.y + uv.height / 2});
+    _indices.insert(_indices.end(),
+                    {centre, bl, br, centre, br, tr, centre, tr, tl, centre, tl, bl});
+    batch.indexCount += 12;
+    return;
+  }
   _indices.insert(_indices.end(), {bl, br, tr, bl, tr, tl});
   batch.indexCount += 6;
 }

@@ -97,6 +97,32 @@ TEST(Renderer, RoundShapesAndShadowsHaveNoSeam) {
   }
 }
 
+// A picture turned a quarter or half round keeps its orientation: its left half (red) must
+// land where the turn takes it, never mirrored, whichever path the renderer draws it by.
+TEST(Renderer, TurnedPicturesAreTurnedNotMirrored) {
+  PixelImage halves(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) halves.at(x, y) = x < 4 ? 0xff0000ffu : 0xffff0000u;
+  const TextureId texture = TextureStore::Shared().Add(std::move(halves));
+  const struct {
+    float degrees;
+    int x, y;  // a screen pixel the red half covers
+  } cases[] = {{0, 40, 50}, {90, 50, 60}, {180, 60, 50}, {-90, 50, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    auto renderer = Renderer::Headless(100, 100);
+    ASSERT_NE(renderer, nullptr);
+    DrawList list;
+    list.Quad(ToScreen(100) * Affine::TRS({50, 50}, c.degrees, {1, 1}), {-20, -20, 40, 40},
+              Color::white(), texture);
+    renderer->Clear(Color::black());
+    renderer->Draw(list);
+    ExpectColour(renderer->ReadPixel(c.x, c.y), {1, 0, 0});
+    ExpectColour(renderer->ReadPixel(100 - c.x, 100 - c.y), {0, 0, 1});
+  }
+  TextureStore::Shared().Remove(texture);
+}
+
 TEST(Renderer, TextAndAtlasSpritesDraw) {
   ASSERT_TRUE(Fonts::Shared().available()) << "DejaVu fonts are part of the build's packages";
   TextureId text = Fonts::Shared().Render("Velmora", 32, FontStyle::Bold);
