@@ -83,7 +83,7 @@ void BuildProfileWindow(RectTransform* canvas, IntroScreenUIController& c) {
   c.profileWindowProfileLevelSlider->fill = fill;
 
   RectTransform* counts = Node("Counts", plate, {760, 110}, {0, -70});
-  c.profileWindowPlayerCoinsLabel = Count(counts, "Coins", -250, LKeys::COINS);
+  c.profileWindowPlayerCoinsLabel = Count(counts, "Coins", -250, LKeys::TOTALCOINS);
   c.profileWindowGamePlayedStatsLabel = Count(counts, "Played", 0, LKeys::GAMESPLAYED);
   c.profileWindowWinCountLabel = Count(counts, "Wins", 250, LKeys::WINCOUNT);
 

@@ -13,7 +13,7 @@ TEST(EnumNames, NamesAndValuesFollowDeclaration) {
   EXPECT_EQ(enums::Name(LKeys::TITLE), "TITLE");
   EXPECT_EQ(enums::Name(LKeys::VIEWADTOGET), "VIEWADTOGET");
   EXPECT_EQ(static_cast<int>(LKeys::VIEWADTOGET), 240);
-  EXPECT_EQ(enums::Count<LKeys>(), 247u);
+  EXPECT_EQ(enums::Count<LKeys>(), 248u);
   EXPECT_EQ(static_cast<int>(UIWindows::HowToPlayWindow), 8);
   EXPECT_EQ(static_cast<int>(UIWindows::TestGameCommandsWindow), 18);
   EXPECT_EQ(static_cast<int>(UIScreens::GameOverScreen), 6);
