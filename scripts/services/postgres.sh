@@ -6,7 +6,7 @@
 declare -p VELMORA_PG_STOP >/dev/null 2>&1 || VELMORA_PG_STOP=()
 declare -p VELMORA_SERVICE_STOPS >/dev/null 2>&1 || VELMORA_SERVICE_STOPS=()
 velmora_pg_start() {
-  local bin dir port user
+  local bin dir port user listen
   bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
   if [ -z "$bin" ] || [ ! -x "$bin/pg_ctl" ]; then
     echo "postgres: server binaries not found (package postgresql)" >&2
@@ -14,6 +14,8 @@ velmora_pg_start() {
   fi
   dir="${VELMORA_PG_DIR:-/tmp/velmora-pg}"
   port="${VELMORA_PG_PORT:-54329}"
+  # Empty: the Unix socket in $dir alone, so no TCP port can be taken already.
+  listen="${VELMORA_PG_LISTEN-127.0.0.1}"
   user="$(id -un)"
   # The server refuses to run as root: use the postgres account the package made.
   local run=()
@@ -31,15 +33,15 @@ velmora_pg_start() {
   fi
   if ! "${run[@]}" "$bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
     "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=300 -c fsync=off" start >/dev/null || {
+      -o "-c listen_addresses='$listen' -p $port -k $dir -c max_connections=300 -c fsync=off" start >/dev/null || {
       tail -n 20 "$dir/server.log" >&2
       return 1
     }
     VELMORA_PG_STOP=("${run[@]}" "$bin/pg_ctl" -D "$dir/data" -m fast -w stop)
     VELMORA_SERVICE_STOPS+=(velmora_pg_stop)
   fi
-  export VELMORA_TEST_PG="host=127.0.0.1 port=$port dbname=postgres user=$user"
-  echo "postgres: running on 127.0.0.1:$port"
+  export VELMORA_TEST_PG="host=${listen:-$dir} port=$port dbname=postgres user=$user"
+  echo "postgres: running on ${listen:-$dir}:$port"
 }
 # Stops the cluster this shell started.
 velmora_pg_stop() {

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # The test services stop when the run that started them ends, however it ends, and a service
-# that was running before is left running. Uses a cluster of its own on its own port.
+# that was running before is left running. Uses a cluster of its own, on a Unix socket in a
+# directory of its own: a TCP port could already be taken on a busy machine.
 set -uo pipefail
 root="${VELMORA_SOURCE_DIR:?}"
 export VELMORA_PG_DIR="$(mktemp -d /tmp/velmora-services-test.XXXXXX)"
-# Ports below the kernel's ephemeral range (32768 up), so no outgoing connection of a busy
-# machine holds the one picked; another run's service still may, so each try picks again.
-pick_port() { export VELMORA_PG_PORT=$((20000 + RANDOM % 10000)); }
-pick_port
+export VELMORA_PG_LISTEN=""
 bin="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)"
 as=()
 [ "$(id -u)" -eq 0 ] && as=(runuser -u postgres --)
@@ -30,7 +28,6 @@ done
 for try in 1 2 3; do
   bash -c "source '$root/scripts/services/postgres.sh'" >>"$VELMORA_PG_DIR/start.log" 2>&1
   running && break
-  pick_port
   sleep 1
 done
 running || fail "the cluster didn't start"

@@ -1,6 +1,7 @@
 // Room nodes over one database: a room is found from any node, and a client that asks the
 // wrong node is sent on to the right one.
 
+#include <atomic>
 #include <thread>
 
 #include "RoomFixture.h"
@@ -16,7 +17,6 @@ using server::testing::TestStore;
 
 namespace {
 
-// Short times, so that a test sees nodes live, die and go within a second or two.
 const SqlDirectory::Timing kTiming{600, 1200};
 
 class NodesTest : public ::testing::TestWithParam<StoreKind> {
@@ -53,7 +53,7 @@ class NodesTest : public ::testing::TestWithParam<StoreKind> {
     auto node = std::make_unique<Node>();
     Node* n = node.get();
     node->directory = std::make_shared<SqlDirectory>(
-        Pool(), [n] { return n->Url(); }, kTiming);
+        Pool(), [n] { return n->Url(); }, kTiming, Clock());
     server::rooms::RoomConfig config;
     config.heartbeatSeconds = 0.2;
     node->rooms = std::make_unique<server::rooms::RoomService>(config, tickets, node->directory);
@@ -86,11 +86,28 @@ class NodesTest : public ::testing::TestWithParam<StoreKind> {
     EXPECT_TRUE(WaitFor([&] { return p->Logged("connected"); })) << user;
     return p;
   }
+  // The directory's wall clock moves only when a test moves it: a node lives or dies by what
+  // the test did, never by how late a busy machine ran its beats.
+  SqlDirectory::WallClock Clock() {
+    return [this] { return wallMs.load(); };
+  }
+
   // Once the room's latest seats and flags are in the directory.
   void Settle() {
     for (int i = 0; i < 3; ++i)
       for (auto& n : nodes)
         if (n) n->directory->Flush();
+  }
+  // A join is told to the directory after the joiner hears of it: wait for the seat count.
+  bool Settled(const Player& p, std::int64_t seats) {
+    const std::string name = p.client.CurrentRoom()->name;
+    auto pool = Pool();
+    return WaitFor([&] {
+      Settle();
+      auto rows =
+          pool->Acquire()->Query("SELECT seats FROM room_directory WHERE name = $1", {name});
+      return !rows.empty() && rows[0].Int(0) == seats;
+    });
   }
 
   static proto::RoomOptions Options(std::uint8_t maxPlayers) {
@@ -103,6 +120,7 @@ class NodesTest : public ::testing::TestWithParam<StoreKind> {
   }
 
   std::unique_ptr<TestStore> ts;
+  std::atomic<std::int64_t> wallMs{SqlDirectory::SystemMs()};
   platform::ScopedRuntime rt;
   std::shared_ptr<server::net::DevTickets> tickets;
   std::vector<std::unique_ptr<Node>> nodes;
@@ -148,15 +166,17 @@ TEST_P(NodesTest, RandomJoinsFillTheOldestRoomOfAnyNode) {
   auto newer = Connect("newer", 0);
   ASSERT_TRUE(newer->client.CreateRoom("", Options(3)));
   ASSERT_TRUE(WaitFor([&] { return newer->client.InRoom(); }));
-  Settle();
+  ASSERT_TRUE(Settled(*older, 1) && Settled(*newer, 1));
 
   // Two joiners on node 2 go to node 1's older room and fill it; the next gets node 0's.
   std::vector<std::unique_ptr<Player>> joiners;
-  for (const char* user : {"j1", "j2", "j3"}) {
+  const std::vector<std::pair<const char*, std::int64_t>> seatsAfter{
+      {"j1", 2}, {"j2", 3}, {"j3", 2}};
+  for (const auto& [user, seats] : seatsAfter) {
     joiners.push_back(Connect(user, 2));
     ASSERT_TRUE(joiners.back()->client.JoinRandomRoom({{"GameMode", "OnlineRandom"}}, 3));
     ASSERT_TRUE(WaitFor([&] { return joiners.back()->client.InRoom(); })) << user;
-    Settle();
+    ASSERT_TRUE(Settled(*joiners.back(), seats)) << user;
   }
   const auto roomOf = [](const Player& p) { return p.client.CurrentRoom()->name; };
   EXPECT_EQ(roomOf(*joiners[0]), roomOf(*older));
@@ -180,15 +200,16 @@ TEST_P(NodesTest, AStoppedNodesRoomsGoAndADeadOnesExpire) {
   EXPECT_FALSE(nodes[0]->directory->Find("1", "LEFT"));
 
   auto ghost = std::make_shared<SqlDirectory>(
-      Pool(), [] { return std::string("ws://127.0.0.1:9/rooms"); }, kTiming);
+      Pool(), [] { return std::string("ws://127.0.0.1:9/rooms"); }, kTiming, Clock());
   ASSERT_TRUE(ghost->Claim({"1", "GHOST", SqlDirectory::SystemMs(), 4, 1, true, true, {}}));
   auto found = nodes[0]->directory->Find("1", "GHOST");
   ASSERT_TRUE(found);
   EXPECT_EQ(found->url, "ws://127.0.0.1:9/rooms");
   EXPECT_FALSE(nodes[0]->directory->Claim({"1", "GHOST", 1, 4, 0, true, true, {}}))
       << "a live node's name";
-  EXPECT_TRUE(WaitFor([&] { return !nodes[0]->directory->Find("1", "GHOST"); }))
-      << "dead once it stopped beating";
+  wallMs += kTiming.liveMs + 1;
+  EXPECT_FALSE(nodes[0]->directory->Find("1", "GHOST")) << "dead once it stopped beating";
+  wallMs += kTiming.forgetMs;
   auto pool = Pool();
   EXPECT_TRUE(WaitFor([&] {
     return pool->Acquire()->Query("SELECT 1 FROM room_directory WHERE name = 'GHOST'").empty();
