@@ -1,5 +1,7 @@
 #include "server/net/HttpSession.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -44,6 +46,19 @@ http::response<http::string_body> ToBeast(const HttpResponse& r, unsigned versio
   res.body() = r.body;
   res.prepare_payload();
   return res;
+}
+
+// The same connection as a socket of another executor; a closed socket when it can't move.
+tcp::socket MoveTo(const asio::any_io_executor& executor, tcp::socket& from) {
+  tcp::socket to(executor);
+  boost::system::error_code ec;
+  const auto protocol = from.local_endpoint(ec).protocol();
+  if (ec) return to;
+  const auto fd = from.release(ec);
+  if (ec) return to;
+  to.assign(protocol, fd, ec);
+  if (ec) ::close(fd);
+  return to;
 }
 
 template <class Stream>
@@ -110,7 +125,6 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
     if (!request) return Reply(JsonError(400, "bad request target"), req.version(), false);
     if (websocket::is_upgrade(req)) return Upgrade(req, std::move(*request));
     if (_shared->stopping) return Reply(JsonError(503, "server stopping"), req.version(), false);
-    // Route handlers may block on the store: a worker runs them, the loop writes the answer.
     OnWorker(
         [self = this->shared_from_this(), request = std::move(*request)] {
           return self->_shared->router.Handle(request);
@@ -119,14 +133,22 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
             HttpResponse response) { self->Reply(response, version, keepAlive); });
   }
 
-  // Runs work on a worker, then done with its result back on this connection's loop.
+  // Routes and upgrade checks may block on the store, so they run on a worker. A plain
+  // connection already lives there and runs them in place: a request then costs no hand-over
+  // between threads. A TLS connection hands work to a worker and takes the result back.
+  static constexpr bool kOnWorkers = std::is_same_v<Stream, PlainStream>;
+
   template <class Work, class Done>
   void OnWorker(Work work, Done done) {
-    asio::post(_shared->work, [work = std::move(work), done = std::move(done),
-                               loop = _stream.get_executor()]() mutable {
-      asio::post(loop,
-                 [result = work(), done = std::move(done)]() mutable { done(std::move(result)); });
-    });
+    if constexpr (kOnWorkers) {
+      done(work());
+    } else {
+      asio::post(_shared->work, [work = std::move(work), done = std::move(done),
+                                 loop = _stream.get_executor()]() mutable {
+        asio::post(
+            loop, [result = work(), done = std::move(done)]() mutable { done(std::move(result)); });
+      });
+    }
   }
 
   void Upgrade(const Request& req, HttpRequest request) {
@@ -159,8 +181,20 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
     }
     const auto rest = _buffer.cdata();
     std::string pending(static_cast<const char*>(rest.data()), rest.size());
-    ServeWebSocket(_shared, std::move(_stream), _remote, std::move(pending), std::move(answer),
-                   endpoint, std::move(request));
+    if constexpr (kOnWorkers) {
+      // A WebSocket lives on an event loop, with the other connections of its thread.
+      auto loop = _shared->nextLoop();
+      tcp::socket socket = _stream.release_socket();
+      asio::post(loop, [shared = _shared, stream = PlainStream(MoveTo(loop, socket)),
+                        remote = _remote, pending = std::move(pending), answer = std::move(answer),
+                        &endpoint, request = std::move(request)]() mutable {
+        ServeWebSocket(shared, std::move(stream), std::move(remote), std::move(pending),
+                       std::move(answer), endpoint, std::move(request));
+      });
+    } else {
+      ServeWebSocket(_shared, std::move(_stream), _remote, std::move(pending), std::move(answer),
+                     endpoint, std::move(request));
+    }
   }
 
   void Reply(const HttpResponse& response, unsigned version, bool keepAlive) {

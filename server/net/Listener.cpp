@@ -1,5 +1,6 @@
 #include "server/net/Listener.h"
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -29,17 +30,25 @@ struct Listener::Impl {
         loops(ThreadCount(config.threads), 1),
         workers(1, ThreadCount(config.threads)),
         shared(std::make_shared<detail::Shared>(router, config.limits,
-                                                workers.context(0).get_executor())),
-        acceptor(loops.context(0)) {}
+                                                workers.context(0).get_executor(),
+                                                [this]() -> asio::any_io_executor {
+                                                  return loops.context(nextLoop++).get_executor();
+                                                })),
+        acceptor(asio::make_strand(workers.context(0))) {}
 
-  // Each connection lives on one loop, taken in turn.
+  // A plain connection starts on the workers, where its requests are answered; it moves to
+  // an event loop if it becomes a WebSocket. A TLS connection lives on one loop from the start.
+  asio::any_io_executor HomeOfNext() {
+    if (ssl) return shared->nextLoop();
+    return asio::make_strand(workers.context(0));
+  }
+
   void Accept() {
-    acceptor.async_accept(loops.context(nextLoop++),
-                          [this](boost::system::error_code ec, tcp::socket s) {
-                            if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-                            if (!ec) Serve(std::move(s));
-                            Accept();
-                          });
+    acceptor.async_accept(HomeOfNext(), [this](boost::system::error_code ec, tcp::socket s) {
+      if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+      if (!ec) Serve(std::move(s));
+      Accept();
+    });
   }
 
   void Serve(tcp::socket socket) {
@@ -51,9 +60,9 @@ struct Listener::Impl {
       return;
     }
     socket.set_option(tcp::no_delay(true), ignored);
-    // The session starts on its own loop, not the acceptor's.
-    auto loop = socket.get_executor();
-    asio::post(loop, [this, s = std::make_shared<tcp::socket>(std::move(socket)),
+    // The session starts on its own executor, not the acceptor's.
+    auto home = socket.get_executor();
+    asio::post(home, [this, s = std::make_shared<tcp::socket>(std::move(socket)),
                       r = std::move(remote)]() mutable {
       if (ssl) {
         detail::ServeTls(shared, std::move(*s), std::move(r), *ssl);
@@ -105,10 +114,12 @@ struct Listener::Impl {
   }
 
   ListenerConfig config;
+  // What waits on the workers may hold a loop's connection, never the other way round: the
+  // workers go first (the pending accept too), while the loops' sockets still exist.
   detail::IoThreads loops, workers;
   std::shared_ptr<detail::Shared> shared;
   tcp::acceptor acceptor;
-  std::size_t nextLoop = 0;
+  std::atomic<std::size_t> nextLoop{0};
   std::optional<asio::ssl::context> ssl;
   std::vector<std::unique_ptr<asio::steady_timer>> timers;
   unsigned short port = 0;

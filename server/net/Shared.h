@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,12 +29,15 @@ class Closable {
 };
 
 struct Shared {
-  Shared(const Router& r, const Limits& l, boost::asio::any_io_executor w)
-      : router(r), limits(l), work(std::move(w)) {}
+  using LoopPicker = std::function<boost::asio::any_io_executor()>;
+  Shared(const Router& r, const Limits& l, boost::asio::any_io_executor w, LoopPicker loops)
+      : router(r), limits(l), work(std::move(w)), nextLoop(std::move(loops)) {}
   const Router& router;
   Limits limits;
   // The worker threads: route handlers and upgrade checks run there, since they may block.
   boost::asio::any_io_executor work;
+  // The event loop the next WebSocket connection lives on, taken in turn. Any thread.
+  LoopPicker nextLoop;
   std::atomic<bool> stopping{false};
   std::atomic<std::uint64_t> nextId{1};
 

@@ -9,7 +9,6 @@
 
 #include "BackendLoad.h"
 
-#include <curl/curl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HttpClient.h"
 #include "server/backend/BackendService.h"
 #include "server/net/Listener.h"
 #include "server/push/PushEndpoint.h"
@@ -50,44 +50,6 @@ bool IsLoopback(const std::string& url) {
   }
   return false;
 }
-
-// One keep-alive connection per client thread.
-class Client {
- public:
-  explicit Client(std::string base) : _base(std::move(base)), _curl(curl_easy_init()) {}
-  ~Client() { curl_easy_cleanup(_curl); }
-  // Returns the status (0 when no answer) and fills body.
-  int Post(const std::string& path, const std::string& body, const std::string& ticket,
-           std::string& out) {
-    out.clear();
-    std::string url = _base + path;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    std::string auth = "Authorization: Bearer " + ticket;
-    if (!ticket.empty()) headers = curl_slist_append(headers, auth.c_str());
-    curl_easy_setopt(_curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(_curl, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(_curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(_curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(_curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(_curl, CURLOPT_TIMEOUT_MS, 10000L);
-    curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(
-        _curl, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-          static_cast<std::string*>(u)->append(d, s * n);
-          return s * n;
-        });
-    curl_easy_setopt(_curl, CURLOPT_WRITEDATA, &out);
-    CURLcode rc = curl_easy_perform(_curl);
-    curl_slist_free_all(headers);
-    long status = 0;
-    curl_easy_getinfo(_curl, CURLINFO_RESPONSE_CODE, &status);
-    return rc == CURLE_OK ? static_cast<int>(status) : 0;
-  }
-
- private:
-  std::string _base;
-  CURL* _curl;
-};
 
 struct Samples {
   std::vector<double> ms;
@@ -124,7 +86,7 @@ void Print(const Figures& f) {
               f.p99, f.errors);
 }
 
-// Runs fn(client index, Client&, Samples&) on every client at once; returns the figures.
+// Runs fn(client index, HttpClient&, Samples&) on every client at once; returns the figures.
 template <class Fn>
 Figures Phase(const std::string& name, const Options& o, const std::string& base, Fn fn) {
   std::vector<Samples> samples(o.clients);
@@ -132,7 +94,7 @@ Figures Phase(const std::string& name, const Options& o, const std::string& base
   auto start = Clock::now();
   for (int c = 0; c < o.clients; ++c) {
     threads.emplace_back([&, c] {
-      Client client(base);
+      HttpClient client(base);
       fn(c, client, samples[c]);
     });
   }
@@ -191,7 +153,6 @@ int RunBackendLoad(const std::vector<std::string>& args) {
       o.loginsPerClient < 1 || o.coinOpsPerClient < 0 || o.maxSeconds <= 0 || o.maxSeconds > 600) {
     return Usage();
   }
-  curl_global_init(CURL_GLOBAL_DEFAULT);
 
   // The in-process server: the same pieces velmora-server wires.
   std::unique_ptr<server::store::Store> store;
@@ -232,7 +193,7 @@ int RunBackendLoad(const std::vector<std::string>& args) {
                               : (o.store.rfind("sqlite:", 0) == 0 ? "SQLite" : "PostgreSQL"));
 
   auto login = [&](bool create) {
-    return [&, create](int c, Client& client, Samples& s) {
+    return [&, create](int c, HttpClient& client, Samples& s) {
       std::string out;
       for (int i = 0; i < o.loginsPerClient; ++i) {
         std::string body = json{
@@ -256,7 +217,7 @@ int RunBackendLoad(const std::vector<std::string>& args) {
   // shared account at once; the totals are checked exactly afterwards.
   std::vector<int> okGrants(o.clients), okSpends(o.clients);
   auto coins = [&](bool shared) {
-    return [&, shared](int c, Client& client, Samples& s) {
+    return [&, shared](int c, HttpClient& client, Samples& s) {
       std::string out;
       const std::string& ticket = shared ? tickets[0] : tickets[c];
       for (int i = 0; i < o.coinOpsPerClient; ++i) {
@@ -285,7 +246,7 @@ int RunBackendLoad(const std::vector<std::string>& args) {
   int wrong = 0;
   long long sharedExpected = 10LL * ownGrants[0] - 7LL * ownSpends[0];
   for (int c = 0; c < o.clients; ++c) sharedExpected += 10LL * okGrants[c] - 7LL * okSpends[c];
-  Client check(base);
+  HttpClient check(base);
   for (int c = 0; c < o.clients; ++c) {
     std::string out;
     std::string body = json{{"customId", "load-" + run + "-" + std::to_string(c) + "-0"}}.dump();
@@ -302,6 +263,5 @@ int RunBackendLoad(const std::vector<std::string>& args) {
   }
   std::printf("balances: %s\n", wrong == 0 ? "all exact" : "MISMATCH");
   if (listener) listener->Stop();
-  curl_global_cleanup();
   return wrong == 0 ? 0 : 1;
 }
