@@ -2,40 +2,30 @@
 // match whose seats wait, and written to one PNG per panel: the phase progress, the pause screen,
 // the rules, the table chat, the standings of an online win, and the bet panel.
 // Usage: velmora-hud --pictures DIR [--width W --height H]
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <iostream>
+#include <memory>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "Fakes.h"
 #include "PlayerAccess.h"
+#include "common/PictureCanvas.h"
 #include "common/PictureOptions.h"
+#include "common/PictureStage.h"
 #include "core/Game.h"
 #include "match/PlayerProfilePort.h"
 #include "match/Port.h"
 #include "match/VelmoraGameManager.h"
-#include "platform/gfx/Renderer.h"
-#include "platform/scene/Engine.h"
 #include "platform/storage/PreferencesStore.h"
-#include "platform/tween/Tween.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UiSystem.h"
 #include "table/ChatText.h"
 #include "table/GameSceneHud.h"
 #include "table/GameSceneUIController.h"
 #include "table/UIBetSelectionPanel.h"
 #include "table/UIChat.h"
 #include "ui/DialogBox.h"
-#include "ui/DialogTemplate.h"
-#include "ui/UiLook.h"
 
 namespace {
 
 using namespace Velmora;
-
-using Options = tools::PictureOptions;
 
 // Computer seats that never move, so each picture shows one moment.
 class Waiting : public ComputerTurnPort {
@@ -49,34 +39,17 @@ class ShownProfile : public PlayerProfilePort {
   int TotalCoins() override { return 2450; }
 };
 
-class Pictures {
+class Pictures : tools::PictureStage {
  public:
-  explicit Pictures(const Options& o) : _options(o) {
-    _renderer = platform::Renderer::Headless(o.width, o.height);
-    _engine.scenes->application().screenWidth = o.width;
-    _engine.scenes->application().screenHeight = o.height;
-  }
+  explicit Pictures(const tools::PictureOptions& o) : PictureStage(o, 3) {}
 
   bool Run();
 
  private:
   void Build();
-  void Step(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += 1.0 / 30) _engine.Step(1.0 / 30);
-  }
-  bool Shot(const std::string& name);
   void OnlineMatch(const std::vector<int>& phases);
   bool ChatShot();
 
-  Options _options;
-  platform::ScopedEngine _engine{3};
-  platform::Tweener _tweener{_engine.loop};
-
- public:
-  platform::UiSystem ui{_engine.loop};
-
- private:
-  std::unique_ptr<platform::Renderer> _renderer;
   Waiting _waiting;
   ShownProfile _profile;
   ScopedPort<ComputerTurnPort> _turns{_waiting};
@@ -90,38 +63,15 @@ class Pictures {
 };
 
 void Pictures::Build() {
-  auto& scenes = *_engine.scenes;
+  auto& scenes = *engine.scenes;
   scenes.BeginBatch();
-  auto* felt = platform::RectTransform::Create("Felt");
-  felt->sceneObject()->AddComponent<platform::Canvas>()->sortingOrder = -1;
-  auto* back = UiLook::Plate(UiLook::Fill("Back", felt), platform::Color::Hex(0x1f6b45), 0);
-  back->gradient = true;
-  back->gradientBottom = platform::Color::Hex(0x0b2e1d);
-  auto* canvas = platform::RectTransform::Create("Canvas");
-  canvas->sceneObject()->AddComponent<platform::Canvas>();
-  canvas->sceneObject()->AddComponent<platform::CanvasScaler>()->referenceResolution = {1280, 720};
-  auto* menu = platform::RectTransform::Create("Menu");
-  menu->sceneObject()->AddComponent<platform::Canvas>()->sortingOrder = 5;
-  menu->sceneObject()->AddComponent<platform::CanvasScaler>()->referenceResolution = {1280, 720};
-  _bet = BuildBetSelectionPanel(menu);
+  tools::FeltBackdrop();
+  auto* canvas = tools::ScaledCanvas("Canvas");
+  _bet = BuildBetSelectionPanel(tools::ScaledCanvas("Menu", 5));
   _bet->sceneObject()->SetActive(false);
-  auto* dialogs = platform::RectTransform::Create("Dialogs");
-  dialogs->sceneObject()->AddComponent<platform::Canvas>()->sortingOrder = 20;
-  dialogs->sceneObject()->AddComponent<DialogBox>()->prefab = BuildDialogOverlay;
+  tools::DialogCanvas();
   scenes.EndBatch();
   _controller = BuildGameSceneUI(canvas);
-}
-
-bool Pictures::Shot(const std::string& name) {
-  const std::string path = (std::filesystem::path(_options.folder) / (name + ".png")).string();
-  _renderer->Clear(platform::Color::Hex(0x0b1d17));
-  _renderer->Draw(ui.drawList());
-  if (!_renderer->SavePng(path)) {
-    std::cerr << "could not write " << path << "\n";
-    return false;
-  }
-  std::cout << "wrote " << path << "\n";
-  return true;
 }
 
 void Pictures::OnlineMatch(const std::vector<int>& phases) {
@@ -159,7 +109,6 @@ bool Pictures::ChatShot() {
 }
 
 bool Pictures::Run() {
-  std::filesystem::create_directories(_options.folder);
   Build();
   Step(0.6);
   Game::totalPlayers = 4;
@@ -208,11 +157,8 @@ bool Pictures::Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  if (!tools::ParsePictureOptions(argc, argv, options)) {
-    std::cerr << "usage: velmora-hud --pictures DIR [--width W --height H]\n";
-    return 2;
-  }
+  tools::PictureOptions options;
+  if (!tools::ParsePictureOptions(argc, argv, options)) return tools::PictureUsage("velmora-hud");
   platform::storage::PreferencesStore::ResetShared("");
   Pictures pictures(options);
   return pictures.Run() ? 0 : 1;

@@ -52,7 +52,7 @@ class Pictures {
   void Flush(std::vector<std::string>& written) {
     for (const std::string& moment : _pending) {
       const std::string path = (std::filesystem::path(_folder) / (moment + ".png")).string();
-      if (_table.SavePicture(path)) written.push_back(path);
+      if (_table.SavePng(path)) written.push_back(path);
     }
     _pending.clear();
   }

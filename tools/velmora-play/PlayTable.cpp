@@ -16,10 +16,8 @@
 namespace Velmora::play {
 
 PlayTable::PlayTable(std::uint64_t seed, int width, int height)
-    : engine(seed), _renderer(platform::Renderer::Headless(width, height)) {
+    : HeadlessStage(seed, width, height) {
   Testing::ResetGameStatics();
-  engine.scenes->application().screenWidth = width;
-  engine.scenes->application().screenHeight = height;
   RegisterGameScenes(*engine.scenes);
   engine.scenes->BeginBatch();
   auto* managers = platform::SceneObject::Create("GameManager");
@@ -49,12 +47,6 @@ void PlayTable::Frames(int count) {
 
 double PlayTable::now() const {
   return platform::Runtime::Current().clock.unscaledTime();
-}
-
-bool PlayTable::SavePicture(const std::string& path) {
-  _renderer->Clear(platform::Color::Hex(0x0b1d17));
-  _renderer->Draw(ui.drawList());
-  return _renderer->SavePng(path);
 }
 
 bool PlayTable::StepDrawAndDiscard() {

@@ -5,11 +5,8 @@
 #include <string>
 
 #include "Fakes.h"
+#include "common/PictureStage.h"
 #include "match/Port.h"
-#include "platform/gfx/Renderer.h"
-#include "platform/scene/Engine.h"
-#include "platform/tween/Tween.h"
-#include "platform/ui/UiSystem.h"
 
 class GameSceneUIController;
 
@@ -26,10 +23,8 @@ namespace play {
 // The real game scene with its HUD, headless on the virtual clock, as `velmora --offline`
 // opens it: the persistent game manager, "GameScene" and "GameSceneHUD", the card pool, the
 // computer seats. The offline save is kept in memory, so a run leaves nothing on disk.
-class PlayTable {
+class PlayTable : public tools::HeadlessStage {
  public:
-  static constexpr double kFrame = 1.0 / 30;
-
   PlayTable(std::uint64_t seed, int width, int height);
   ~PlayTable();
   PlayTable(const PlayTable&) = delete;
@@ -40,7 +35,6 @@ class PlayTable {
   void Frame() { engine.Step(kFrame); }
   void Frames(int count);
   double now() const;
-  bool SavePicture(const std::string& path);
   // Seat 0 played at its simplest, by pointer: a tap on the deck, then its last hand card that
   // is not a skip dragged onto the discard pile. Called every few frames, it makes the step
   // that is due, if any, and answers whether it made one.
@@ -54,14 +48,9 @@ class PlayTable {
   UIPlayer* seat(int index) const;
   GameSceneUIController* controller() const;
 
-  platform::ScopedEngine engine;
-  platform::Tweener tweens{engine.loop};
-  platform::UiSystem ui{engine.loop};
-
  private:
   Testing::MemorySaveStore _saves;
   ScopedPort<SaveStore> _savePort{_saves};
-  std::unique_ptr<platform::Renderer> _renderer;
 };
 
 // The on-screen centre of an object, where a pointer presses it.

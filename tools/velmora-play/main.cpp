@@ -1,15 +1,14 @@
 // velmora-play: plays whole offline matches in the real game scene, headless on the virtual
 // clock, with seat 0 played only by pointer events and the others by the computer player; checks
 // the match at every turn start and that the table took every move the pointer made.
-#include <charconv>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "PlayRun.h"
+#include "common/Arguments.h"
 
 namespace {
 
@@ -26,25 +25,6 @@ constexpr const char* kUsage =
 
 constexpr std::size_t kDetailsShown = 20;
 
-template <class T>
-std::optional<T> ParseNumber(std::string_view text) {
-  T value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-bool ParseSize(std::string_view text, RunOptions& o) {
-  const std::size_t x = text.find('x');
-  if (x == std::string_view::npos) return false;
-  auto w = ParseNumber<int>(text.substr(0, x));
-  auto h = ParseNumber<int>(text.substr(x + 1));
-  if (!w || !h || *w < 320 || *h < 240 || *w > 8192 || *h > 8192) return false;
-  o.width = *w;
-  o.height = *h;
-  return true;
-}
-
 // Returns an error text, empty when the options are sound.
 std::string Parse(int argc, char** argv, RunOptions& o, bool& json) {
   for (int i = 1; i < argc; ++i) {
@@ -55,26 +35,15 @@ std::string Parse(int argc, char** argv, RunOptions& o, bool& json) {
     }
     if (i + 1 >= argc) return "missing value after " + std::string(arg);
     const std::string_view value = argv[++i];
-    if (arg == "--seats") {
-      auto n = ParseNumber<int>(value);
-      if (!n || *n < 2 || *n > 4) return "--seats needs 2, 3 or 4";
-      o.seats = *n;
-    } else if (arg == "--seed") {
-      auto n = ParseNumber<std::uint64_t>(value);
-      if (!n) return "--seed needs a whole number";
-      o.seed = *n;
-    } else if (arg == "--matches") {
-      auto n = ParseNumber<int>(value);
-      if (!n || *n < 1) return "--matches needs a whole number of at least 1";
-      o.matches = *n;
+    if (auto error = tools::ParseMatchOption(arg, value, o)) {
+      if (!error->empty()) return *error;
     } else if (arg == "--start-phase") {
-      auto n = ParseNumber<int>(value);
-      if (!n || *n < 1 || *n > 10) return "--start-phase needs 1 to 10";
-      o.startPhase = *n;
+      if (!tools::ParseNumberIn(value, 1, 10, o.startPhase)) return "--start-phase needs 1 to 10";
     } else if (arg == "--pictures") {
       o.pictures = std::string(value);
     } else if (arg == "--size") {
-      if (!ParseSize(value, o)) return "--size needs WIDTHxHEIGHT, for example 1280x720";
+      if (!tools::ParseSize(value, o.width, o.height))
+        return "--size needs WIDTHxHEIGHT, for example 1280x720";
     } else {
       return "unknown option " + std::string(arg);
     }

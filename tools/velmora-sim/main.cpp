@@ -2,7 +2,6 @@
 // reports how they went, for balancing and for checking the engine at scale.
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -13,6 +12,7 @@
 
 #include "MatchRunner.h"
 #include "Summary.h"
+#include "common/Arguments.h"
 
 namespace {
 
@@ -28,14 +28,6 @@ constexpr const char* kUsage =
     "usage: velmora-sim --matches N --seats S --seed K [--policy P1,P2,...] [--json]\n"
     "  N matches of S seats (2 to 4), match i seeded with K+i; one policy per seat, ai or random\n"
     "  (all ai by default); --json prints the summary as one JSON object.\n";
-
-template <class T>
-std::optional<T> ParseNumber(std::string_view text) {
-  T value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 std::optional<std::vector<sim::Policy>> ParsePolicies(std::string_view list) {
   std::vector<sim::Policy> out;
@@ -59,18 +51,8 @@ std::string Parse(int argc, char** argv, Options& o) {
     }
     if (i + 1 >= argc) return "missing value after " + std::string(arg);
     std::string_view value = argv[++i];
-    if (arg == "--matches") {
-      auto n = ParseNumber<int>(value);
-      if (!n || *n < 1) return "--matches needs a whole number of at least 1";
-      o.matches = *n;
-    } else if (arg == "--seats") {
-      auto n = ParseNumber<int>(value);
-      if (!n || *n < 2 || *n > 4) return "--seats needs 2, 3 or 4";
-      o.seats = *n;
-    } else if (arg == "--seed") {
-      auto n = ParseNumber<std::uint64_t>(value);
-      if (!n) return "--seed needs a whole number";
-      o.seed = *n;
+    if (auto error = tools::ParseMatchOption(arg, value, o)) {
+      if (!error->empty()) return *error;
     } else if (arg == "--policy") {
       auto list = ParsePolicies(value);
       if (!list) return "--policy takes ai or random for each seat, separated by commas";

@@ -2,12 +2,12 @@
 // discards by pointer, the other seats are computer players, and the frame is written at the
 // first turn of seat 0, after its draw, where at least LAID seats have laid down their phase.
 // Usage: velmora-table-pictures --seats S --seed K --laid N --size WxH --screenshot PATH
-#include <charconv>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "PlayTable.h"
+#include "common/Arguments.h"
 #include "match/Player.h"
 #include "match/VelmoraGame.h"
 
@@ -24,26 +24,20 @@ struct Options {
   std::string path;
 };
 
-template <class T>
-bool Number(std::string_view text, T& out) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
 bool Parse(int argc, char** argv, Options& o) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view arg = argv[i], value = argv[i + 1];
     bool ok = true;
     if (arg == "--seats") {
-      ok = Number(value, o.seats) && o.seats >= 2 && o.seats <= 4;
+      ok = tools::ParseNumberIn(value, 2, 4, o.seats);
     } else if (arg == "--seed") {
-      ok = Number(value, o.seed);
+      const auto seed = tools::ParseNumber<std::uint64_t>(value);
+      ok = seed.has_value();
+      o.seed = seed.value_or(0);
     } else if (arg == "--laid") {
-      ok = Number(value, o.laid) && o.laid >= 0 && o.laid <= o.seats;
+      ok = tools::ParseNumberIn(value, 0, o.seats, o.laid);
     } else if (arg == "--size") {
-      const std::size_t x = value.find('x');
-      ok = x != std::string_view::npos && Number(value.substr(0, x), o.width) &&
-           Number(value.substr(x + 1), o.height) && o.width >= 320 && o.height >= 240;
+      ok = tools::ParseSize(value, o.width, o.height);
     } else if (arg == "--screenshot") {
       o.path = value;
     } else {
@@ -88,7 +82,7 @@ int main(int argc, char** argv) {
     if (frame % kStepEvery != 0) continue;
     if (Ready(table, o.laid)) {
       table.Frames(kSettleFrames);
-      if (!table.SavePicture(o.path)) {
+      if (!table.SavePng(o.path)) {
         std::cerr << "velmora-table-pictures: can't write " << o.path << "\n";
         return 1;
       }
