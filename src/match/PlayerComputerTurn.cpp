@@ -8,6 +8,7 @@
 #include "match/GameRules.h"
 #include "match/MatchContext.h"
 #include "match/Player.h"
+#include "match/Text.h"
 #include "match/VelmoraGame.h"
 #include "match/VelmoraGameManager.h"
 #include "platform/Runtime.h"
@@ -142,8 +143,7 @@ platform::Task<> Player::DrawCompletePhase(std::optional<Meld> setOne, std::opti
   layDown(setTwo, _buildPileStackTwo);
 
   if (!Ctx::IsOnline()) {
-    Ctx::Dialogs().ShowToastMessage(
-        "*** " + _playerName + " " + Game::GetLocTxt(LKeys::COMPLETEDPHASE) + " ***", 2.0f);
+    Ctx::Dialogs().ShowToastMessage(CompletedPhaseText(_playerName), 2.0f);
     if (VelmoraGameManager* manager = Ctx::Manager()) {
       manager->SaveOfflineGameToDisk();
       manager->OnPhaseCompleteInOfflineGame(this);

@@ -206,7 +206,7 @@ void Player::CompletedCurrentPhase() {
     Ctx::Room().CompletedCurrentPhase(*this);
     return;
   }
-  Ctx::Dialogs().ShowToastMessage("*** " + Game::GetLocTxt(LKeys::COMPLETEDPHASE) + " ***", 2.0f);
+  Ctx::Dialogs().ShowToastMessage(CompletedPhaseText(_playerName), 2.0f);
   VelmoraGameManager* manager = Ctx::Manager();
   if (!Ctx::Settings().showingTutorial && manager) manager->SaveOfflineGameToDisk();
   if (_currentGamePhase == kLastPhase) {

@@ -1,5 +1,7 @@
 #include "match/Text.h"
 
+#include "core/Game.h"
+
 namespace Velmora::detail {
 
 std::string FormatIndexed(std::string_view pattern, const std::vector<std::string>& args) {
@@ -31,3 +33,11 @@ std::string FormatIndexed(std::string_view pattern, const std::vector<std::strin
 }
 
 }  // namespace Velmora::detail
+
+namespace Velmora {
+
+std::string CompletedPhaseText(std::string_view playerName) {
+  return "*** " + std::string(playerName) + " " + Game::GetLocTxt(LKeys::COMPLETEDPHASE) + " ***";
+}
+
+}  // namespace Velmora

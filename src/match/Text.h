@@ -37,4 +37,8 @@ std::string Format(std::string_view pattern, const Args&... args) {
   return detail::FormatIndexed(pattern, {detail::ToText(args)...});
 }
 
+// The toast of a seat that laid its phase down. It names the seat: the same words show for
+// every seat, on every device.
+std::string CompletedPhaseText(std::string_view playerName);
+
 }  // namespace Velmora

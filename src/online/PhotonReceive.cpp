@@ -233,9 +233,7 @@ void PhotonManager::ApplyPlayerDone(const PunEvent& e) {
       manager->SyncPlayer(record);
       if (SeatView* view = Ctx::Table().FindUIPlayerWithID(id)) view->OnOpponentCompletedPhase();
       if (!tenth) {
-        Shell().ShowToast(
-            "*** " + record->playerName() + " " + Text(LKeys::COMPLETEDPHASE) + " ***",
-            kToastSeconds);
+        Shell().ShowToast(CompletedPhaseText(record->playerName()), kToastSeconds);
       }
     }
   } else {

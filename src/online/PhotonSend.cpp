@@ -1,6 +1,7 @@
 #include "core/Game.h"
 #include "match/MatchMessages.h"
 #include "match/Port.h"
+#include "match/Text.h"
 #include "match/VelmoraGame.h"
 #include "match/VelmoraGameManager.h"
 #include "online/OnlinePorts.h"
@@ -103,7 +104,7 @@ void PhotonManager::PlayerHitWithSkip(const PUNOnHitWithSkipCard& hit) {
 }
 
 void PhotonManager::CompletedCurrentPhase(Player& player) {
-  Shell().ShowToast("*** " + Text(LKeys::COMPLETEDPHASE) + " ***", kToastSeconds);
+  Shell().ShowToast(CompletedPhaseText(player.playerName()), kToastSeconds);
   Raise(PunEvents::ON_PLAYER_COMPLETED_PHASE, EncodeRecord(player), rooms::Receivers::All);
 }
 

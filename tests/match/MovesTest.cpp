@@ -48,6 +48,12 @@ class Moves : public MatchFixture {
   platform::SubscriptionList subs;
 };
 
+class Toasts : public DialogPort {
+ public:
+  std::vector<std::string> shown;
+  void ShowToastMessage(std::string_view text, float) override { shown.emplace_back(text); }
+};
+
 }  // namespace
 
 TEST_F(Moves, ADiscardEndsTheTurnAndTheNextSeatFollows) {
@@ -315,6 +321,19 @@ TEST_F(Moves, TheTenthPhaseEndsTheMatchForGood) {
   EXPECT_EQ(computer.turns, 0);
   EXPECT_FALSE(saves.KeyExists("offlinesavedgame"));
   EXPECT_EQ(table.clears, 0) << "no new hand";
+}
+
+// The other seats' lay-downs were always named; the player's own confirm read as nobody's.
+TEST_F(Moves, EveryLaidDownPhaseIsToastedWithItsSeatsName) {
+  Toasts toasts;
+  ScopedPort<DialogPort> dialogs{toasts};
+  Player& local =
+      LocalTurn({R::Five, R::Five, R::Five, R::Two, R::Two, R::Two, R::Nine, R::Nine}, 3);
+  for (int i = 0; i < 3; ++i) Drop(local, CellType::BuildPile, 0, At(local, 0));
+  for (int i = 0; i < 3; ++i) Drop(local, CellType::BuildPile, 1, At(local, 0));
+  local.CompletedCurrentPhase();
+  ASSERT_EQ(toasts.shown.size(), 1u);
+  EXPECT_EQ(toasts.shown[0], "*** Player " + Game::GetLocTxt(LKeys::COMPLETEDPHASE) + " ***");
 }
 
 TEST_F(Moves, OnlineTheTenthPhaseWaitsForTheRoom) {

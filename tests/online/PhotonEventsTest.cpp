@@ -204,6 +204,18 @@ TEST_F(PhotonEvents, TheMasterAnswersARejoinWithItsMatchAndThenTheCurrentSeat) {
 namespace Velmora::Testing {
 namespace {
 
+// The device that announces a lay-down (the master, for a computer seat) names the seat too.
+TEST_F(PhotonEvents, TheAnnouncedPhaseIsToastedWithItsSeatsName) {
+  room->Seat({1}, 1);
+  VelmoraGame& game = Dealt({true, false});
+  Player& seat = *game.players()[1];
+  seat.CreatePlayerProfile(PlayerProfileCC("Marguerite", "", 0, "", 0), false);
+  photon->CompletedCurrentPhase(seat);
+  EXPECT_EQ(SentCount(PunEvents::ON_PLAYER_COMPLETED_PHASE), 1);
+  const std::string toast = "*** Marguerite " + Game::GetLocTxt(LKeys::COMPLETEDPHASE) + " ***";
+  EXPECT_NE(std::find(shell.toasts.begin(), shell.toasts.end(), toast), shell.toasts.end());
+}
+
 TEST_F(PhotonEvents, ChatReachesTheTableOnlyFromItsAuthor) {
   room->Seat({1, 2}, 1);
   std::vector<std::string> heard;
