@@ -8,61 +8,29 @@
 #   bash scripts/first-run-screens.sh [OUTPUT_DIR] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$(pwd)
-out="${1:-docs/first-run}"
-bin="${2:-build}"
+source scripts/screen-session.sh
+screen_session first-run "${1:-docs/first-run}" Xvfb xdotool xwd xwdtopnm pnmtopng curl
+bin=$(screen_path "${2:-build}")
 game="$bin/src/app/velmora"
 server="$bin/server/velmora-server"
-for tool in Xvfb xdotool xwd xwdtopnm pnmtopng; do
-  command -v "$tool" >/dev/null || { echo "first-run: $tool is missing" >&2; exit 1; }
-done
-[ -x "$game" ] && [ -x "$server" ] || { echo "first-run: build velmora and velmora-server in $bin" >&2; exit 1; }
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
+screen_need "$game" "$server"
 
-work=$(mktemp -d)
-display=":${VELMORA_XVFB_DISPLAY:-77}"
-port="${VELMORA_FIRST_RUN_PORT:-7377}"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-
-"$server" --listen "127.0.0.1:$port" --store "sqlite:$work/server.db" \
-  --backend-config server/config/backend.example.json >"$work/server.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/health" >/dev/null && break; sleep 0.1; done
+screen_display 1280x720 77
+screen_server "${VELMORA_FIRST_RUN_PORT:-7377}"
 
 # Fresh data folders: the preferences, the save and the device's identity start empty.
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export VELMORA_SERVER="http://127.0.0.1:$port"
-export VELMORA_ASSETS_DIR="$root/assets"
-export SDL_AUDIODRIVER=dummy
+export VELMORA_SERVER="$server_address"
 
 game_pid=""
 start_game() {
-  "$root/$game" --seed 7 >>"$work/game.log" 2>&1 &
-  game_pid=$!
-  pids+=("$game_pid")
-  for _ in $(seq 100); do
-    xdotool search --pid "$game_pid" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "first-run: the game window did not open" >&2
-  exit 1
+  screen_start "$work/game.log" "$game" --seed 7
+  game_pid=$screen_pid
+  screen_window "$game_pid" >/dev/null || screen_fail "the game window did not open"
 }
 shot() {  # NAME: the whole screen, after the frames in flight have settled
   sleep 0.4
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/$1.png"
-  echo "first-run: $1"
+  screen_shot "$1"
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
 
@@ -118,10 +86,7 @@ sleep 1
 shot 11-quit-question
 click 500 490
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2>/dev/null; then
-  echo "first-run: the game did not quit" >&2
-  exit 1
-fi
+if kill -0 "$game_pid" 2>/dev/null; then screen_fail "the game did not quit"; fi
 
 # 6. Started again: straight to the main menu with the same name and coins.
 start_game

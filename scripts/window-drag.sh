@@ -7,50 +7,20 @@
 #   bash scripts/window-drag.sh [OUTPUT_DIR] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$(pwd)
-out="${1:-docs/pictures}"
-bin="${2:-build}"
+source scripts/screen-session.sh
+screen_session window-drag "${1:-docs/pictures}" Xvfb xdotool xwd xwdtopnm pnmtopng
+bin=$(screen_path "${2:-build}")
 game="$bin/src/app/velmora"
-for tool in Xvfb xdotool xwd xwdtopnm pnmtopng; do
-  command -v "$tool" >/dev/null || { echo "window-drag: $tool is missing" >&2; exit 1; }
-done
-[ -x "$game" ] || { echo "window-drag: build velmora in $bin" >&2; exit 1; }
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
+screen_need "$game"
 
-work=$(mktemp -d)
-display=":${VELMORA_XVFB_DISPLAY:-78}"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+screen_display 1280x720 78
 
 # Fresh data folders, so no earlier save or preference changes the match.
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export VELMORA_ASSETS_DIR="$root/assets"
-export SDL_AUDIODRIVER=dummy
 
-"$root/$game" --offline 4 --seed 1 >"$work/game.log" 2>&1 &
-game_pid=$!
-pids+=("$game_pid")
-for _ in $(seq 100); do
-  xdotool search --pid "$game_pid" >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool search --pid "$game_pid" >/dev/null 2>&1 || { echo "window-drag: no window" >&2; exit 1; }
-
-shot() {  # NAME: the whole screen
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/$1.png"
-  echo "window-drag: $1"
-}
+screen_start "$work/game.log" "$game" --offline 4 --seed 1
+screen_window "$screen_pid" >/dev/null || screen_fail "no window"
+shot() { screen_shot "$1"; }  # NAME: the whole screen
 
 # The deal, then the phase panel's ten seconds; the first turn is the local player's.
 sleep 15
