@@ -181,6 +181,8 @@ class VelmoraGame {
   // The current seat may still draw: its turn, no draw, no discard, time left.
   static bool MayDraw(const Player* seat);
   void DealHands();
+  // A new match's table: the seats shown, the first discard and the hands dealt, no turn yet.
+  void DealTable();
   void ShowDeckTopCardFor(bool canTap);
 
   bool testingGame = false;

@@ -115,6 +115,18 @@ void VelmoraGame::DealHands() {
   }
 }
 
+void VelmoraGame::DealTable() {
+  if (VelmoraGameManager* manager = Ctx::Manager()) manager->PrepareGameUI(_players, false, true);
+  DealFirstDiscard();
+  if (testingGame) {
+    AddCardsToHandForTesting();
+  } else {
+    DealHands();
+  }
+  ShowDeckTopCardFor(true);
+  _currentPlayerIndex = -1;
+}
+
 void VelmoraGame::CreateOfflineGame() {
   for (int id = 0; id < totalPlayersCount; ++id) {
     const bool local = id == 0;
@@ -126,15 +138,7 @@ void VelmoraGame::CreateOfflineGame() {
         false);
     _players[static_cast<std::size_t>(id)] = std::move(seat);
   }
-  if (VelmoraGameManager* manager = Ctx::Manager()) manager->PrepareGameUI(_players, false, true);
-  DealFirstDiscard();
-  if (testingGame) {
-    AddCardsToHandForTesting();
-  } else {
-    DealHands();
-  }
-  ShowDeckTopCardFor(true);
-  _currentPlayerIndex = -1;
+  DealTable();
   if (!Ctx::Scene().IsHudSceneLoaded()) SetNextPlayerTurnWithDelay(kFirstTurnWithoutHud);
   if (!_settings.showingTutorial) Ctx::Sound().PlayOneShot(AudioClips::VoiceLetsPlay, 1.0f);
 }

@@ -55,15 +55,7 @@ void VelmoraGame::CreateOnlineGame(const OnlineSeating& seating) {
     _players[static_cast<std::size_t>(i)] = std::move(seat);
   }
   CachePlayerProfiles();
-  if (VelmoraGameManager* manager = Ctx::Manager()) manager->PrepareGameUI(_players, false, true);
-  DealFirstDiscard();
-  if (testingGame) {
-    AddCardsToHandForTesting();
-  } else {
-    DealHands();
-  }
-  ShowDeckTopCardFor(true);
-  _currentPlayerIndex = -1;
+  DealTable();
   Ctx::Room().SendTheGameInstanceToOtherPlayers(*this);
 }
 
