@@ -11,10 +11,6 @@
 
 namespace Velmora {
 
-using platform::Color;
-using platform::RectTransform;
-using platform::Vector2;
-using namespace UiLook;
 using namespace MenuWidgets;
 
 namespace {

@@ -21,9 +21,6 @@ void IntroScreenUIController::AddCoinsForTesting(int amount) {
 
 namespace Velmora {
 
-using platform::RectTransform;
-using platform::Vector2;
-using namespace UiLook;
 using namespace MenuWidgets;
 
 namespace {

@@ -20,6 +20,12 @@
 // parent's centre, in the canvas's 1280x720 reference space.
 namespace Velmora::MenuWidgets {
 
+// The names the menu scene's builders write with, brought in once with this namespace.
+using platform::Color;
+using platform::RectTransform;
+using platform::Vector2;
+using namespace UiLook;
+
 using Action = std::function<void()>;
 
 // A label that follows the language.
