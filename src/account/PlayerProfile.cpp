@@ -1,6 +1,7 @@
 #include "account/PlayerProfile.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "account/GuestAvatars.h"
 #include "account/MatchPorts.h"
@@ -123,11 +124,18 @@ std::string PlayerProfile::avatarURL() {
 void PlayerProfile::InitCurrency(int startingBalance) {
   currency = std::make_unique<Currency>(startingBalance);
   PlayerPreference::coins(currency->totalCoins());
+  for (auto& [amount, requestKey] : std::exchange(_awaitingBalance, {})) {
+    currency->AddCoins(amount, requestKey);
+  }
 }
 
 void PlayerProfile::AddCoins(int amount, const std::string& requestKey) {
   if (UsesAccountBalance()) {
-    if (currency) currency->AddCoins(amount, requestKey);
+    if (currency) {
+      currency->AddCoins(amount, requestKey);
+    } else if (amount > 0) {
+      _awaitingBalance.emplace_back(amount, requestKey);
+    }
     return;
   }
   PlayerPreference::coins(PlayerPreference::coins() + amount);
@@ -205,6 +213,7 @@ void PlayerProfile::RemoveHooks() {
 
 void PlayerProfile::ResetRun() {
   currency.reset();
+  _awaitingBalance.clear();
   _playFabID.clear();
   _xp.reset();
   _gamesPlayed.reset();

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "account/Currency.h"
 #include "match/PlayerProfileCC.h"
@@ -50,7 +52,8 @@ class PlayerProfile {
 
   static void InitCurrency(int startingBalance);
   // A request key makes the wallet pay the change once per player (an achievement's reward);
-  // without one every call is a change of its own.
+  // without one every call is a change of its own. Coins earned before this run's login
+  // brought the balance wait for it and are paid into it then.
   static void AddCoins(int amount, const std::string& requestKey = {});
   static void SubtractCoins(int amount);
   static void UpdatePlayerXP(int amount, bool increase);
@@ -76,4 +79,5 @@ class PlayerProfile {
   static inline std::optional<int> _xp;
   static inline std::optional<int> _gamesPlayed;
   static inline std::optional<int> _winCount;
+  static inline std::vector<std::pair<int, std::string>> _awaitingBalance;
 };

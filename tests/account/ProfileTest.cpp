@@ -137,10 +137,15 @@ TEST_F(AccountTest, BalancesAndExperienceNeverGoBelowZero) {
   EXPECT_EQ(PlayerProfile::playerXP(), 0);
   EXPECT_EQ(xpEvents, (std::vector<int>{0}));
 
-  // Online with internet and no login reply yet: there is no balance to change.
+  // Online with internet and no login reply yet: there is no balance to change, so the coins
+  // wait for the one the login brings, and are paid into it once.
   PlayerPreference::coins(700);
   PlayerProfile::AddCoins(100);
   EXPECT_EQ(PlayerProfile::totalCoins(), 700);
+  PlayerProfile::InitCurrency(500);
+  EXPECT_EQ(PlayerProfile::totalCoins(), 600);
+  PlayerProfile::InitCurrency(500);
+  EXPECT_EQ(PlayerProfile::totalCoins(), 500);
 }
 
 TEST_F(AccountTest, GuestAvatarPicturesComeFromTheSkinWithoutAnyRequest) {
