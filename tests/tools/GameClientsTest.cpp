@@ -1,7 +1,7 @@
 // Two players, each on a game of his own (a client process apiece), against the server process:
 // an invitation by push seats them in one private room, from the menu and from inside an
-// offline match; a match between them puts both on the weekly and all-time boards; an
-// achievement completes and pays once, across a restart and a second device of the account.
+// offline match; an achievement completes and pays once, across a restart and a second device
+// of the account.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -125,6 +125,53 @@ class GameClients : public ::testing::Test {
     ASSERT_TRUE(who.WaitFor([&](const json& s) { return Has(s["log"], "followed " + id); }));
   }
 
+  // From the main menu to a new offline match of two (a kept match is not resumed).
+  static void StartOfflineMatch(GameClient& c) {
+    c.Do("call PlayOfflineGame");
+    ASSERT_TRUE(c.WaitFor([](const json& s) {
+      return Showing(s, "CardsCountSelectorWindow") || (!s.value("dialog", "").empty() && Still(s));
+    })) << c.last.dump();
+    if (!Showing(c.last, "CardsCountSelectorWindow")) {
+      c.Do("answer no");  // a new game
+      ASSERT_TRUE(c.WaitFor([](const json& s) { return Showing(s, "CardsCountSelectorWindow"); }));
+    }
+    c.Do("call CretePrivateGameAfterPlayerCountSelection");  // the chooser's play button
+    ASSERT_TRUE(c.WaitFor([](const json& s) {
+      return s.value("table", false) && s.value("screen", "") == "GameplayScreen" &&
+             s.value("mode", "") == "Offline" && s["seats"].size() >= 2;
+    })) << c.last.dump();
+  }
+
+  // Runs the backend clients' answers until `done`, 20 s at most.
+  static void Wait(const bool& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < end) {
+      platform::Runtime::Current().scheduler.RunDue();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // A session of the account of that identity, as a device of it logs in.
+  std::unique_ptr<platform::BackendClient> Login(const std::string& identity,
+                                                 std::int64_t* coins = nullptr) {
+    auto client = std::make_unique<platform::BackendClient>(server.Url(), 10);
+    bool done = false;
+    client->LoginWithCustomId(identity, true, "", [&](auto r) {
+      if (r && coins) {
+        auto it = r->currency.find("CN");
+        *coins = it == r->currency.end() ? -1 : static_cast<std::int64_t>(it->second);
+      }
+      done = true;
+    });
+    Wait(done);
+    return client;
+  }
+  // The coins the account's wallet holds.
+  std::int64_t Wallet(const std::string& identity) {
+    std::int64_t coins = -1;
+    Login(identity, &coins);
+    return coins;
+  }
+  platform::ScopedRuntime runtime{7};
   testserver::ServerProcess server{"game-clients", {"--backend-config", VELMORA_BACKEND_CONFIG}};
 };
 
@@ -151,6 +198,66 @@ TEST_F(GameClients, AnInvitationByPushSeatsBothInOneRoomFromTheMenuAndFromAnOffl
   })) << bob->last.dump();
   OpenRoomAndInvite(*ann, *bob);
   AcceptAndMeet(*ann, *bob);
+}
+
+}  // namespace
+
+namespace {
+
+bool Completed(const json& s, const char* id) {
+  return s.contains("achievements") && s["achievements"].contains(id) &&
+         s["achievements"][id].value("completed", false);
+}
+
+// The coins of the achievements this run announced.
+std::int64_t Rewards(const json& s) {
+  std::int64_t sum = 0;
+  for (const auto& entry : s["log"]) {
+    const std::string e = entry.get<std::string>();
+    if (e.rfind("completed ", 0) == 0) sum += std::stoll(e.substr(e.rfind(' ') + 1));
+  }
+  return sum;
+}
+
+bool Saved(const json& s) {
+  return s.value("writesPending", 1) == 0;
+}
+
+TEST_F(GameClients, AnAchievementPaysOnceAcrossASecondDeviceOfTheAccountAndARestart) {
+  const std::string ann = "game-clients-ann";
+  auto phone = Open("Ann", ann, "ann-phone");
+  // The tablet is the same account; it read the progress now, before the phone changes it.
+  auto tablet = Open("Ann", ann, "ann-tablet");
+  const std::int64_t start = Wallet(ann);
+  ASSERT_GE(start, 0);
+
+  StartOfflineMatch(*phone);
+  ASSERT_TRUE(phone->WaitFor([](const json& s) { return Completed(s, "play1game") && Saved(s); }))
+      << phone->last.dump();
+  EXPECT_TRUE(Has(phone->last["log"], "completed play1game 100"));
+  // Paid once each: this one and what else the match's start completed (a level's).
+  const std::int64_t paid = start + Rewards(phone->last);
+  EXPECT_EQ(Wallet(ann), paid);
+
+  // The tablet's stale copy completes it again; the wallet pays nothing more.
+  StartOfflineMatch(*tablet);
+  ASSERT_TRUE(tablet->WaitFor([](const json& s) { return Completed(s, "play1game") && Saved(s); }))
+      << tablet->last.dump();
+  EXPECT_EQ(Wallet(ann), paid);
+
+  // Opened again, the phone knows it is done: another match neither announces nor pays it.
+  phone->Restart();
+  ASSERT_TRUE(phone->WaitFor(AtMainMenu)) << phone->last.dump();
+  EXPECT_TRUE(Completed(phone->last, "play1game"));
+  EXPECT_EQ(phone->last["coins"], paid);
+  StartOfflineMatch(*phone);
+  ASSERT_TRUE(phone->WaitFor([](const json& s) {
+    return s["achievements"]["play25games"].value("steps", 0) >= 2 && Saved(s);
+  })) << phone->last.dump();
+  // Only what was not yet done pays now (the level the menu showed reached).
+  for (const auto& entry : phone->last["log"])
+    EXPECT_EQ(entry.get<std::string>().find("completed play1game"), std::string::npos);
+  EXPECT_EQ(Wallet(ann), paid + Rewards(phone->last));
 }
 
 }  // namespace

@@ -118,6 +118,13 @@ json InviteRows() {
 
 }  // namespace
 
+ClientDriver::ClientDriver(platform::App& app) : _app(app) {
+  _completed = AchievementsHandler::onAchievementComplete.Subscribe(
+      [this](const OvraUiFramework::Achievement& a) {
+        _log.push_back("completed " + a.achievementID + " " + std::to_string(a.completionReward));
+      });
+}
+
 json ClientDriver::Handle(const std::string& line) {
   std::istringstream in(line);
   std::string command, argument;
@@ -156,6 +163,7 @@ json ClientDriver::State() const {
   s["tweening"] = Game::tweeningUI;
   PlayFabManager* account = PlayFabManager::instance.get();
   s["loggedIn"] = account && account->loggedInToCurrentSession();
+  s["writesPending"] = account ? account->pendingWriteCount() : 0;
   PushNotificationManager* push = PushNotificationManager::instance.get();
   s["push"] = push && push->connected();
   s["id"] = PlayerProfile::playFabID();
@@ -166,7 +174,15 @@ json ClientDriver::State() const {
   s["mode"] = enums::Name(Game::playMode());
   s["seats"] = Seats();
   auto* manager = Velmora::VelmoraGameManager::instance;
-  s["gameOver"] = manager && manager->gameInstance() && manager->gameInstance()->isGameOver();
+  Velmora::VelmoraGame* match = manager ? manager->gameInstance() : nullptr;
+  s["gameOver"] = match && match->isGameOver();
+  // How far the match is: each seat's phase and hand, and whose turn it is.
+  json progress = json::array();
+  for (const auto& p : match ? match->players() : std::vector<Velmora::PlayerPtr>{}) {
+    if (p) progress.push_back({p->currentGamePhase(), p->Hand().size()});
+  }
+  s["progress"] = progress;
+  s["turn"] = match ? match->currentPlayerIndex() : -1;
   auto* alert = platform::SceneManager::Current().FindObjectOfType<UIInvitationAlert>();
   s["alert"] = alert && alert->showing() && alert->messageLabel ? alert->messageLabel->text : "";
   s["achievements"] = Achievements();
@@ -271,21 +287,17 @@ json ClientDriver::OpenAlert() {
 void ClientDriver::Tick() {
   auto* manager = Velmora::VelmoraGameManager::instance;
   Velmora::Player* local = _autoplay && manager ? manager->localPlayer() : nullptr;
-  if (local == _boundSeat) return;
-  _turnBegin.Reset();
-  _boundSeat = local;
-  if (!local) return;
-  std::weak_ptr<Velmora::Player> weak = local->weak_from_this();
+  // Looked at every frame rather than told: a turn is played once, from its start to its end.
+  if (!local || !local->isMyTurn()) {
+    _playing = false;
+    return;
+  }
+  if (_playing) return;
+  _playing = true;
   static const bool kHere = false;  // never away: the client is always at the table
-  auto play = [weak] {
-    Velmora::PlayerPtr p = weak.lock();
-    if (!p || !p->isLocalPlayer() || !p->isMyTurn()) return;
-    const std::optional<platform::CancellationToken> turn = p->TurnToken();
-    platform::CancellationToken token = turn ? *turn : platform::CancellationToken::None();
-    onlinesim::PlayHumanTurn(p, &kHere, token).Detach();
-  };
-  _turnBegin = local->onMyTurnBeginEvent.Subscribe([play](bool) { play(); });
-  play();
+  const std::optional<platform::CancellationToken> turn = local->TurnToken();
+  platform::CancellationToken token = turn ? *turn : platform::CancellationToken::None();
+  onlinesim::PlayHumanTurn(local->shared_from_this(), &kHere, token).Detach();
 }
 
 }  // namespace twoplayers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace twoplayers {
 
 class ClientDriver {
  public:
-  explicit ClientDriver(platform::App& app) : _app(app) {}
+  explicit ClientDriver(platform::App& app);
 
   // Answers one command line.
   nlohmann::json Handle(const std::string& line);
@@ -36,8 +37,8 @@ class ClientDriver {
   platform::App& _app;
   double _speed = 1;
   bool _autoplay = false;
-  const void* _boundSeat = nullptr;
-  platform::Subscription _turnBegin;
+  bool _playing = false;  // the local seat's turn is being played
+  platform::Subscription _completed;
   std::vector<std::string> _log;  // answers that come later (follows)
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

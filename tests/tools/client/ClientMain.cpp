@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   Lines lines;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  constexpr double kMaxStep = 1.0 / 15;
+  constexpr double kMaxStep = 0.1;
   while (!app.scenes->application().quitRequested && !lines.eof()) {
     std::string line;
     while (lines.Next(line)) {
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     double due = std::chrono::duration<double>(now - last).count() * driver.speed();
     last = now;
     // Virtual time keeps up with the wanted speed in steps a frame may take.
-    for (int i = 0; due > 1e-4 && i < 8; ++i, due -= kMaxStep) {
+    for (int i = 0; due > 1e-4 && i < 16; ++i, due -= kMaxStep) {
       app.Frame(std::min(due, kMaxStep));
       driver.Tick();
     }
