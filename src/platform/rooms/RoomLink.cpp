@@ -256,8 +256,16 @@ struct LinkOver : RoomLink::Connection {
       beast::get_lowest_layer(ws).socket().close(ignored);
       return;
     }
-    beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(2));
+    // The stream's own expiry can't be set while a read and a write are both pending (it
+    // asserts), and a send may be under way here: a timer of our own bounds the handshake.
+    ping.expires_after(std::chrono::seconds(2));
+    ping.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (ec) return;
+      beast::error_code ignored;
+      beast::get_lowest_layer(self->ws).socket().close(ignored);
+    });
     ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
+      self->ping.cancel();
       beast::error_code ignored;
       beast::get_lowest_layer(self->ws).socket().close(ignored);
     });
