@@ -227,12 +227,14 @@ class Player : public std::enable_shared_from_this<Player> {
   platform::Task<> TryFindAndMoveCardsToBuildPileRun(CardList& cards, int buildPileIndex,
                                                      float iterationDelay, CancellationToken token);
   platform::Task<> TryAndDropCardsOnOtherCompletedPlayers(CancellationToken token);
-  platform::Task<> TryFindMacthingCardAndHitOpponentSet(CardList& cards, int buildPileIndex,
+  // The opponent is named by id: an online seat's record can be replaced while a hit waits,
+  // so it is looked up again after every pause.
+  platform::Task<> TryFindMacthingCardAndHitOpponentSet(int opponentId, int buildPileIndex,
                                                         BuildPhaseType buildPhaseType,
-                                                        float iterationDelay, Player& opponent,
+                                                        float iterationDelay,
                                                         CancellationToken token);
-  platform::Task<> TryFindMacthingCardAndHitOpponentRun(CardList& cards, int buildPileIndex,
-                                                        float iterationDelay, Player& opponent,
+  platform::Task<> TryFindMacthingCardAndHitOpponentRun(int opponentId, int buildPileIndex,
+                                                        float iterationDelay,
                                                         CancellationToken token);
   platform::Task<bool> TryToHitOthersWithSkipCard(bool discardCardToDiscardPile,
                                                   CancellationToken token);

@@ -239,22 +239,33 @@ platform::Task<> Player::TryFindAndMoveCardsToBuildPileRun(CardList& cards, int 
   }
 }
 
+namespace {
+// A seat of the match, or none when it has gone; online a seat's record is replaced by the
+// one its device sends, so a pointer kept across a pause may point at a released record.
+Player* SeatNow(int id) {
+  VelmoraGame* match = Ctx::Match();
+  return match ? match->FindPlayerWithID(id) : nullptr;
+}
+}  // namespace
+
 platform::Task<> Player::TryAndDropCardsOnOtherCompletedPlayers(CancellationToken token) {
   VelmoraGame* match = Ctx::Match();
   if (!match) co_return;
-  std::vector<Player*> seats = match->GetAllPlayerssWhoFinishedCurrentPhase();
-  std::erase(seats, this);
-  for (Player* seat : seats) {
-    if (!seat->_didCompleteCurrentPhase) continue;
+  std::vector<int> seatIds;
+  for (Player* seat : match->GetAllPlayerssWhoFinishedCurrentPhase()) {
+    if (seat != this) seatIds.push_back(seat->_id);
+  }
+  for (int seatId : seatIds) {
+    Player* seat = SeatNow(seatId);
+    if (!seat || !seat->_didCompleteCurrentPhase) continue;
     auto [kindOne, kindTwo] = Game::GetGamePhaseType(seat->_currentGamePhase);
     const std::optional<BuildPhaseType> kinds[] = {kindOne, kindTwo};
     for (int index = 0; index < 2; ++index) {
       if (!kinds[index]) continue;
-      CardList& pile = *seat->Pile(index);
       if (*kinds[index] == BuildPhaseType::Run) {
-        co_await TryFindMacthingCardAndHitOpponentRun(pile, index, kPileDelay, *seat, token);
+        co_await TryFindMacthingCardAndHitOpponentRun(seatId, index, kPileDelay, token);
       } else {
-        co_await TryFindMacthingCardAndHitOpponentSet(pile, index, *kinds[index], kPileDelay, *seat,
+        co_await TryFindMacthingCardAndHitOpponentSet(seatId, index, *kinds[index], kPileDelay,
                                                       token);
       }
     }
@@ -267,49 +278,57 @@ platform::Task<> Player::TryAndDropCardsOnOtherCompletedPlayers(CancellationToke
   }
 }
 
-platform::Task<> Player::TryFindMacthingCardAndHitOpponentSet(CardList& cards, int buildPileIndex,
+platform::Task<> Player::TryFindMacthingCardAndHitOpponentSet(int opponentId, int buildPileIndex,
                                                               BuildPhaseType buildPhaseType,
                                                               float iterationDelay,
-                                                              Player& opponent,
                                                               CancellationToken token) {
-  if (cards.empty()) co_return;
-  for (const CardPtr& card : MatchingFirst(hand, *cards.front(), buildPhaseType)) {
+  Player* opponent = SeatNow(opponentId);
+  if (!opponent || opponent->Pile(buildPileIndex)->empty()) co_return;
+  const CardList matching =
+      MatchingFirst(hand, *opponent->Pile(buildPileIndex)->front(), buildPhaseType);
+  for (const CardPtr& card : matching) {
     co_await Delay(iterationDelay, token);
-    HitOpponentPile(opponent, card, buildPileIndex, DropCellSides::Left);
+    if (!(opponent = SeatNow(opponentId))) co_return;
+    HitOpponentPile(*opponent, card, buildPileIndex, DropCellSides::Left);
   }
   for (const CardPtr& wild : AllOfRank(hand, CardRank::Wild)) {
     co_await Delay(iterationDelay, token);
-    if (auto side = SideForWild(opponent, buildPileIndex, wild, DropCellSides::Left)) {
-      HitOpponentPile(opponent, wild, buildPileIndex, *side);
+    if (!(opponent = SeatNow(opponentId))) co_return;
+    if (auto side = SideForWild(*opponent, buildPileIndex, wild, DropCellSides::Left)) {
+      HitOpponentPile(*opponent, wild, buildPileIndex, *side);
     }
   }
 }
 
-platform::Task<> Player::TryFindMacthingCardAndHitOpponentRun(CardList& cards, int buildPileIndex,
+platform::Task<> Player::TryFindMacthingCardAndHitOpponentRun(int opponentId, int buildPileIndex,
                                                               float iterationDelay,
-                                                              Player& opponent,
                                                               CancellationToken token) {
   const std::size_t passes = hand.size();
   for (std::size_t pass = 0; pass < passes; ++pass) {
     co_await Delay(iterationDelay, token);
+    Player* opponent = SeatNow(opponentId);
+    if (!opponent) co_return;
+    const CardList& cards = *opponent->Pile(buildPileIndex);
     if (cards.empty()) continue;
     int first = RankOf(cards.front());
     int last = RankOf(cards.back());
     if (first > static_cast<int>(CardRank::One)) {
       if (CardPtr below = FirstOfRank(hand, first - 1)) {
-        HitOpponentPile(opponent, below, buildPileIndex, DropCellSides::Left);
+        HitOpponentPile(*opponent, below, buildPileIndex, DropCellSides::Left);
       }
     }
     if (last < static_cast<int>(CardRank::Twleve)) {
       if (CardPtr above = FirstOfRank(hand, last + 1)) {
-        HitOpponentPile(opponent, above, buildPileIndex, DropCellSides::Right);
+        HitOpponentPile(*opponent, above, buildPileIndex, DropCellSides::Right);
       }
     }
   }
   for (const CardPtr& wild : AllOfRank(hand, CardRank::Wild)) {
     co_await Delay(iterationDelay, token);
-    if (auto side = SideForWild(opponent, buildPileIndex, wild, DropCellSides::Left)) {
-      HitOpponentPile(opponent, wild, buildPileIndex, *side);
+    Player* opponent = SeatNow(opponentId);
+    if (!opponent) co_return;
+    if (auto side = SideForWild(*opponent, buildPileIndex, wild, DropCellSides::Left)) {
+      HitOpponentPile(*opponent, wild, buildPileIndex, *side);
     }
   }
 }

@@ -192,4 +192,32 @@ TEST_F(OnlineMirror, ATurnTimerEndsWithItsTurn) {
   EXPECT_EQ(local.handCardsCount(), 1);
 }
 
+// A hit waits between cards; meanwhile the opponent's device may send its seat again, which
+// replaces the record. The hit lands on the seat as it is now, never on the released record.
+TEST_F(OnlineMirror, AHitThatWaitsLandsOnTheSeatsNewRecord) {
+  for (bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "kept");
+    VelmoraGame& game = StartOnline(2);
+    game.NetworkGameOnSetNextPlayer(0);
+    game.OnNetworkPlayerTurnBegin(0);
+    auto card = [](CardRank rank, int id) {
+      return std::make_shared<Card>(rank, false, 0, CardColors::Red, id);
+    };
+    Player& opponent = Seat(1);
+    PlayerAccess::SetPhase(opponent, GamePhases::TwoSetsOfThree);
+    PlayerAccess::pile(opponent, 0) = {card(CardRank::Four, 40), card(CardRank::Four, 41),
+                                       card(CardRank::Four, 42)};
+    PlayerAccess::pile(opponent, 1) = {card(CardRank::Seven, 70), card(CardRank::Seven, 71),
+                                       card(CardRank::Seven, 72)};
+    PlayerAccess::SetCompleted(opponent, true);
+    PlayerAccess::SetCompleted(Seat(0), true);  // only a seat that laid down may hit
+    PlayerAccess::hand(Seat(0)) = {card(CardRank::Four, 43)};
+    PlayerAccess::HitOthers(Seat(0)).Detach();
+    if (replaced) manager.SyncPlayer(Copy(opponent));
+    Advance(5);
+    EXPECT_EQ(Seat(1).buildPileStackOne().size(), 4u);
+    EXPECT_EQ(Seat(0).handCardsCount(), 0);
+  }
+}
+
 }  // namespace

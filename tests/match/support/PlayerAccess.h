@@ -8,6 +8,9 @@ namespace Velmora::Testing {
 // Lets a test lay out a seat or a match the way a record would arrive.
 struct PlayerAccess {
   static CardList& hand(Player& p) { return p.hand; }
+  static platform::Task<> HitOthers(Player& p) {
+    return p.TryAndDropCardsOnOtherCompletedPlayers({});
+  }
   static CardList& pile(Player& p, int index) {
     return index == 0 ? p._buildPileStackOne : p._buildPileStackTwo;
   }
