@@ -211,23 +211,29 @@ platform::Task<bool> SeatDriver::StagePart(std::vector<int> ids, int part, Token
     const int id = ids[i];
     // A run grows from its low end to the right; a set takes a card at either end.
     const DropCellSides wanted = run && i > 0 ? DropCellSides::Right : DropCellSides::Left;
-    std::weak_ptr<Player> weak = _me;
-    PlayTable* t = table;
-    Meant meant;
-    meant.target = [t, weak, part, wanted] {
-      auto p = weak.lock();
-      TableManager* m = t->manager();
-      return p && m ? ShownCell(m->GetPlayerCurPhaseDropZone(p->id()), part, wanted) : nullptr;
-    };
-    meant.taken = [weak, id, part] {
-      auto p = weak.lock();
-      return p && HoldsCard(p->GetBuildPile(part), id);
-    };
-    meant.what = "stage #" + std::to_string(id) + " on part " + std::to_string(part);
+    Meant meant = OntoPile(_me, id, part, wanted,
+                           "stage #" + std::to_string(id) + " on part " + std::to_string(part));
     if (!co_await DragCard(id, std::move(meant), token)) co_return false;
     co_await Settle(token);
   }
   co_return true;
+}
+
+SeatDriver::Meant SeatDriver::OntoPile(std::weak_ptr<Player> owner, int uniqueID, int part,
+                                       DropCellSides side, std::string what) const {
+  PlayTable* t = table;
+  Meant meant;
+  meant.target = [t, owner, part, side] {
+    auto p = owner.lock();
+    TableManager* m = t->manager();
+    return p && m ? ShownCell(m->GetPlayerCurPhaseDropZone(p->id()), part, side) : nullptr;
+  };
+  meant.taken = [owner, uniqueID, part] {
+    auto p = owner.lock();
+    return p && HoldsCard(p->GetBuildPile(part), uniqueID);
+  };
+  meant.what = std::move(what);
+  return meant;
 }
 
 platform::Task<> SeatDriver::LayOnPiles(Token token) {
@@ -240,19 +246,9 @@ platform::Task<> SeatDriver::LayOnPiles(Token token) {
     const int id = move->card->uniqueID(), part = move->part;
     const DropCellSides side = move->side;
     const bool hit = move->owner != me;
-    PlayTable* t = table;
-    Meant meant;
-    meant.target = [t, owner, part, side] {
-      auto p = owner.lock();
-      TableManager* m = t->manager();
-      return p && m ? ShownCell(m->GetPlayerCurPhaseDropZone(p->id()), part, side) : nullptr;
-    };
-    meant.taken = [owner, id, part] {
-      auto p = owner.lock();
-      return p && HoldsCard(p->GetBuildPile(part), id);
-    };
-    meant.what = "lay " + Describe(move->card) + " on seat " + std::to_string(move->owner->id()) +
-                 " part " + std::to_string(part);
+    Meant meant = OntoPile(owner, id, part, side,
+                           "lay " + Describe(move->card) + " on seat " +
+                               std::to_string(move->owner->id()) + " part " + std::to_string(part));
     if (!co_await DragCard(id, std::move(meant), token)) co_return;
     if (hit && !hitShown) {
       hitShown = true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "match/CardTypes.h"
 #include "platform/Task.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/RectTransform.h"
@@ -69,6 +70,9 @@ class SeatDriver : public platform::Component {
   // Pointer moves; each says whether the match took what it meant. (Every argument of these
   // routines is taken by value, built before the call: a temporary inside a co_await outlives
   // nothing.)
+  // A card carried onto one side of a part of a seat's laid-down phase (own or another's).
+  Meant OntoPile(std::weak_ptr<Player> owner, int uniqueID, int part, DropCellSides side,
+                 std::string what) const;
   Task<bool> DragCard(int uniqueID, Meant meant, Token token);
   Task<bool> Tap(platform::RectTransform* target, Meant meant, Token token);
   Task<bool> Press(platform::SceneObject* button, Meant meant, Token token);
