@@ -264,6 +264,12 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   // A friend's invitation was accepted while a menu screen shows.
   void JoinPrivateGameThroughNotification();
 
+  // The main menu's show has ended: the state says the menu from the start of it, and the
+  // splash's exit and the menu's entrance leave a frame between them with no transition.
+  bool mainMenuShown() const {
+    return _mainMenuShown;
+  }
+
  protected:
   void InitApp() override;
   void OnEnable() override;

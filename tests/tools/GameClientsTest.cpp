@@ -36,9 +36,12 @@ bool Showing(const json& s, const char* window) {
   return Has(s["windows"], window) && Still(s);
 }
 
+// The menu's show has ended (between the splash's exit and the menu's entrance no transition
+// runs for a frame, and a press then would be dropped).
 bool AtMainMenu(const json& s) {
-  return Still(s) && s.value("screen", "") == "MainMenuScreen" && s.value("loggedIn", false) &&
-         s.value("push", false) && !s.value("loading", true) && s.value("dialog", "x").empty();
+  return Still(s) && s.value("screen", "") == "MainMenuScreen" && s.value("menuShown", false) &&
+         s.value("loggedIn", false) && s.value("push", false) && !s.value("loading", true) &&
+         s.value("dialog", "x").empty();
 }
 
 bool Seated(const json& s, std::size_t seats) {

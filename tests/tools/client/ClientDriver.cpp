@@ -158,6 +158,7 @@ json ClientDriver::State() const {
   json s = Dialogs();
   s["screen"] = enums::Name(Game::uiScreen());
   s["menu"] = Menu() != nullptr;
+  s["menuShown"] = Menu() && Menu()->mainMenuShown();
   s["table"] = Table() != nullptr;
   s["windows"] = Windows();
   s["tweening"] = Game::tweeningUI;
