@@ -29,7 +29,7 @@ std::unique_ptr<Store> Open(int kind, std::string& cleanup) {
   if (!pg) return nullptr;
   cleanup.clear();
   return server::store::MakeSqlStore(
-      server::store::OpenPostgresPool({pg, "bench_" + std::to_string(getpid()), 2}));
+      server::store::OpenPostgresPool({pg, "bench_" + std::to_string(getpid()), 8}));
 }
 
 void Fill(Store& s, int players) {
@@ -78,6 +78,24 @@ void BM_CurrencyChange(benchmark::State& state) {
   }
 }
 
+// Many players changing their own coins at once on PostgreSQL, through a pool of the
+// server's size: the changes that meet are written together.
+void BM_CurrencyChangeConcurrent(benchmark::State& state) {
+  static std::unique_ptr<Fixture> shared;
+  if (state.thread_index() == 0) shared = std::make_unique<Fixture>(1);
+  // Every thread waits here until the fixture is made (the benchmark's own barrier).
+  for (auto _ : state) {
+    if (!shared->store) {
+      state.SkipWithError("VELMORA_TEST_PG not set");
+      break;
+    }
+    benchmark::DoNotOptimize(shared->store->ChangeCurrency(
+        "p" + std::to_string(state.thread_index()), "CN", 5, 1'000'000'000, "", 2));
+  }
+  state.SetItemsProcessed(state.iterations());
+  if (state.thread_index() == 0) shared.reset();
+}
+
 void BM_LeaderboardTop100(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
   if (!f.store) return state.SkipWithError("VELMORA_TEST_PG not set");
@@ -95,6 +113,7 @@ void BM_Position(benchmark::State& state) {
 // Argument 0: SQLite, 1: PostgreSQL.
 BENCHMARK(BM_LoginExisting)->Arg(0)->Arg(1);
 BENCHMARK(BM_CurrencyChange)->Arg(0)->Arg(1);
+BENCHMARK(BM_CurrencyChangeConcurrent)->Threads(8)->Threads(32)->UseRealTime();
 BENCHMARK(BM_LeaderboardTop100)->Arg(0)->Arg(1);
 BENCHMARK(BM_Position)->Arg(0)->Arg(1);
 

@@ -53,19 +53,14 @@ bool IsIdentifier(const std::string& s) {
   return true;
 }
 
-class PostgresConnection final : public SqlConnection {
- public:
-  explicit PostgresConnection(const PostgresOptions& options) : _options(options) { Connect(); }
-  ~PostgresConnection() override { PQfinish(_conn); }
-
-  SqlRows Query(const std::string& sql, const SqlParams& params) override {
-    EnsureOpen();
-    const std::string& name = Prepare(sql, static_cast<int>(params.size()));
-    // Texts go in binary form with their lengths: a NUL inside one is then refused by the
-    // server (or kept, for bytea) instead of ending the text early.
-    std::vector<std::string> numbers(params.size());
-    std::vector<const char*> values(params.size(), nullptr);
-    std::vector<int> lengths(params.size(), 0), formats(params.size(), 0);
+// Parameters as libpq takes them. Texts go in binary form with their lengths: a NUL inside
+// one is then refused by the server (or kept, for bytea) instead of ending the text early.
+struct Bound {
+  explicit Bound(const SqlParams& params)
+      : numbers(params.size()),
+        values(params.size(), nullptr),
+        lengths(params.size(), 0),
+        formats(params.size(), 0) {
     for (std::size_t i = 0; i < params.size(); ++i) {
       if (auto* n = std::get_if<std::int64_t>(&params[i])) {
         numbers[i] = std::to_string(*n);
@@ -76,10 +71,68 @@ class PostgresConnection final : public SqlConnection {
         formats[i] = 1;
       }
     }
-    Result r(PQexecPrepared(_conn, name.c_str(), static_cast<int>(values.size()), values.data(),
-                            lengths.data(), formats.data(), 0));
+  }
+  int Count() const { return static_cast<int>(values.size()); }
+
+  std::vector<std::string> numbers;
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+};
+
+class PostgresConnection final : public SqlConnection {
+ public:
+  explicit PostgresConnection(const PostgresOptions& options) : _options(options) { Connect(); }
+  ~PostgresConnection() override { PQfinish(_conn); }
+
+  SqlRows Query(const std::string& sql, const SqlParams& params) override {
+    EnsureOpen();
+    const std::string& name = Prepare(sql, static_cast<int>(params.size()));
+    Bound b(params);
+    Result r(PQexecPrepared(_conn, name.c_str(), b.Count(), b.values.data(), b.lengths.data(),
+                            b.formats.data(), 0));
     Check(r.get(), sql);
     return RowsOf(r.get());
+  }
+
+  // All runs go out before the first answer is read, and one sync ends them: the database
+  // runs them as one implicit transaction and answers them together.
+  std::vector<SqlRows> Pipeline(const std::string& sql,
+                                const std::vector<SqlParams>& each) override {
+    if (each.empty()) return {};
+    EnsureOpen();
+    const std::string& name = Prepare(sql, static_cast<int>(each[0].size()));
+    if (PQenterPipelineMode(_conn) != 1) Broken(sql);
+    for (const auto& params : each) {
+      Bound b(params);
+      if (PQsendQueryPrepared(_conn, name.c_str(), b.Count(), b.values.data(), b.lengths.data(),
+                              b.formats.data(), 0) != 1) {
+        Broken(sql);
+      }
+    }
+    if (PQpipelineSync(_conn) != 1) Broken(sql);
+    std::vector<SqlRows> out;
+    std::string failure;
+    for (std::size_t i = 0; i < each.size(); ++i) {
+      Result r(PQgetResult(_conn));
+      if (!r) Broken(sql);
+      const auto status = PQresultStatus(r.get());
+      if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+        out.push_back(RowsOf(r.get()));
+      } else if (failure.empty()) {
+        failure =
+            status == PGRES_PIPELINE_ABORTED ? "pipeline aborted" : PQresultErrorMessage(r.get());
+      }
+      // Each run's answers, aborted ones too, end with a null result.
+      while (Result more{PQgetResult(_conn)}) {
+      }
+    }
+    Result sync(PQgetResult(_conn));
+    if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC ||
+        PQexitPipelineMode(_conn) != 1) {
+      Broken(sql);
+    }
+    if (!failure.empty()) throw StoreError("postgres: " + failure + " in: " + sql.substr(0, 120));
+    return out;
   }
 
   void Script(const std::string& sql) override {
@@ -133,11 +186,23 @@ class PostgresConnection final : public SqlConnection {
     return _prepared.emplace(sql, std::move(name)).first->second;
   }
 
+  // A pipeline that lost its way can't be resumed: the link is dropped and made anew on the
+  // next statement.
+  [[noreturn]] void Broken(const std::string& sql) {
+    std::string message = PQerrorMessage(_conn);
+    PQfinish(_conn);
+    _conn = nullptr;
+    throw StoreConnectionLost("postgres: pipeline failed: " + message +
+                              " in: " + sql.substr(0, 120));
+  }
+
   void Check(PGresult* r, const std::string& sql) {
     auto status = PQresultStatus(r);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
     std::string message = r ? PQresultErrorMessage(r) : PQerrorMessage(_conn);
-    throw StoreError("postgres: " + message + " in: " + sql.substr(0, 120));
+    message = "postgres: " + message + " in: " + sql.substr(0, 120);
+    if (PQstatus(_conn) != CONNECTION_OK) throw StoreConnectionLost(message);
+    throw StoreError(message);
   }
 
   PostgresOptions _options;
@@ -165,6 +230,7 @@ class PostgresPool final : public SqlPool {
     return Lease(this, c);
   }
   SqlDialect Dialect() const override { return SqlDialect::Postgres; }
+  int Size() const override { return static_cast<int>(_all.size()); }
 
  protected:
   void Release(SqlConnection* conn) override {

@@ -20,4 +20,14 @@ std::int64_t SqlRow::Int(std::size_t i) const {
   return v;
 }
 
+std::vector<SqlRows> SqlConnection::Pipeline(const std::string& sql,
+                                             const std::vector<SqlParams>& each) {
+  return InTransaction(*this, [&](SqlConnection& c) {
+    std::vector<SqlRows> out;
+    out.reserve(each.size());
+    for (const auto& params : each) out.push_back(c.Query(sql, params));
+    return out;
+  });
+}
+
 }  // namespace server::store

@@ -15,6 +15,10 @@ namespace server::store {
 struct StoreError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// The link to the database broke during a statement: whether it took effect is unknown.
+struct StoreConnectionLost : StoreError {
+  using StoreError::StoreError;
+};
 
 // Parameters are always bound, never spliced into the text: $1, $2 ... in both dialects.
 using SqlParam = std::variant<std::nullptr_t, std::int64_t, std::string>;
@@ -36,6 +40,9 @@ class SqlConnection {
   virtual ~SqlConnection() = default;
   // Runs one statement; rows of a SELECT or RETURNING clause come back as text.
   virtual SqlRows Query(const std::string& sql, const SqlParams& params = {}) = 0;
+  // Runs one statement once for each list of parameters, in order and in one transaction,
+  // waiting for the database once where it can. When one run fails none is kept.
+  virtual std::vector<SqlRows> Pipeline(const std::string& sql, const std::vector<SqlParams>& each);
   // Several statements without parameters (schema steps).
   virtual void Script(const std::string& sql) = 0;
   virtual void Begin() = 0;
@@ -68,6 +75,8 @@ class SqlPool {
   virtual ~SqlPool() = default;
   virtual Lease Acquire() = 0;
   virtual SqlDialect Dialect() const = 0;
+  // How many connections it holds.
+  virtual int Size() const { return 1; }
 
  protected:
   virtual void Release(SqlConnection* conn) = 0;

@@ -1,12 +1,19 @@
 #include "server/store/SqlStore.h"
 
+#include "server/store/CurrencyBatcher.h"
 #include "server/store/Migrations.h"
 
 namespace server::store {
 
 SqlStore::SqlStore(std::unique_ptr<SqlPool> pool) : _pool(std::move(pool)) {
   Migrate(*_pool);
+  // As many batches at once as there are connections: changes wait to be batched only when
+  // every connection is busy, so a quiet server answers each at once.
+  if (_pool->Dialect() == SqlDialect::Postgres)
+    _batcher = std::make_unique<CurrencyBatcher>(*_pool, _pool->Size());
 }
+
+SqlStore::~SqlStore() = default;
 
 std::unique_ptr<Store> MakeSqlStore(std::unique_ptr<SqlPool> pool) {
   return std::make_unique<SqlStore>(std::move(pool));

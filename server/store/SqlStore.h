@@ -6,10 +6,13 @@
 
 namespace server::store {
 
+class CurrencyBatcher;
+
 // The Store over SQL that SQLite and PostgreSQL both understand; the pool decides which.
 class SqlStore final : public Store {
  public:
   explicit SqlStore(std::unique_ptr<SqlPool> pool);
+  ~SqlStore() override;
 
   std::optional<LoginResult> Login(const std::string& customId, bool create,
                                    const std::string& candidateId, std::int64_t now,
@@ -58,6 +61,8 @@ class SqlStore final : public Store {
 
  private:
   std::unique_ptr<SqlPool> _pool;
+  // Coin changes are gathered into batches on PostgreSQL; SQLite has one writer anyway.
+  std::unique_ptr<CurrencyBatcher> _batcher;
 };
 
 }  // namespace server::store

@@ -1,13 +1,14 @@
+#include "server/store/CurrencyBatcher.h"
+#include "server/store/CurrencyChange.h"
 #include "server/store/SqlStore.h"
 
 namespace server::store {
-namespace {
 
 // The guarded update: it changes the row only while the result stays in range, so the check
 // and the write are one atomic step on both databases.
 // The account's row is made on its first change; every later change is the one update.
-CurrencyResult Apply(SqlConnection& c, const std::string& playerId, const std::string& code,
-                     std::int64_t delta, std::int64_t maxBalance) {
+CurrencyResult ApplyOne(SqlConnection& c, const CurrencyChange& change) {
+  const auto& [playerId, code, delta, maxBalance, key, now] = change;
   const auto update = [&] {
     return c.Query(
         "UPDATE currency SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
@@ -16,31 +17,41 @@ CurrencyResult Apply(SqlConnection& c, const std::string& playerId, const std::s
   };
   auto rows = update();
   if (!rows.empty()) return CurrencyResult{CurrencyStatus::Ok, rows[0].Int(0), delta, false};
-  auto now =
+  auto found =
       c.Query("SELECT balance FROM currency WHERE player_id = $1 AND code = $2", {playerId, code});
-  if (now.empty()) {
+  if (found.empty()) {
     c.Query(
         "INSERT INTO currency (player_id, code, balance) VALUES ($1, $2, 0) "
         "ON CONFLICT DO NOTHING",
         {playerId, code});
     rows = update();
     if (!rows.empty()) return CurrencyResult{CurrencyStatus::Ok, rows[0].Int(0), delta, false};
-    now = c.Query("SELECT balance FROM currency WHERE player_id = $1 AND code = $2",
-                  {playerId, code});
+    found = c.Query("SELECT balance FROM currency WHERE player_id = $1 AND code = $2",
+                    {playerId, code});
   }
-  std::int64_t balance = now.empty() ? 0 : now[0].Int(0);
+  std::int64_t balance = found.empty() ? 0 : found[0].Int(0);
   return CurrencyResult{delta < 0 ? CurrencyStatus::Insufficient : CurrencyStatus::TooLarge,
                         balance, 0, false};
 }
 
+namespace {
+
+// The answer to a change whose request key was taken before: what that first request did.
+CurrencyResult Replayed(SqlConnection& c, const CurrencyChange& change) {
+  auto kept = c.Query(
+      "SELECT balance, applied FROM currency_requests WHERE player_id = $1 AND request_key = $2",
+      {change.playerId, change.requestKey});
+  if (kept.empty()) throw StoreError("store: currency request key vanished");
+  // Keys kept from before the applied amount was recorded answer with the retry's.
+  const std::int64_t applied = kept[0].IsNull(1) ? change.delta : kept[0].Int(1);
+  return CurrencyResult{CurrencyStatus::Ok, kept[0].Int(0), applied, true};
+}
+
 }  // namespace
 
-CurrencyResult SqlStore::ChangeCurrency(const std::string& playerId, const std::string& code,
-                                        std::int64_t delta, std::int64_t maxBalance,
-                                        const std::string& requestKey, std::int64_t now) {
-  auto conn = _pool->Acquire();
-  if (requestKey.empty()) return Apply(*conn, playerId, code, delta, maxBalance);
-  SqlConnection& c = *conn;
+CurrencyResult ChangeOne(SqlConnection& c, const CurrencyChange& change) {
+  if (change.requestKey.empty()) return ApplyOne(c, change);
+  const auto& [playerId, code, delta, maxBalance, requestKey, now] = change;
   c.Begin();
   try {
     // The key row is claimed first: a concurrent retry with the same key waits on it and then
@@ -51,15 +62,9 @@ CurrencyResult SqlStore::ChangeCurrency(const std::string& playerId, const std::
         {playerId, requestKey, now});
     CurrencyResult result;
     if (claimed.empty()) {
-      auto kept = c.Query(
-          "SELECT balance, applied FROM currency_requests WHERE player_id = $1 AND request_key = "
-          "$2",
-          {playerId, requestKey});
-      // Keys kept from before the applied amount was recorded answer with the retry's.
-      const std::int64_t applied = kept.at(0).IsNull(1) ? delta : kept.at(0).Int(1);
-      result = CurrencyResult{CurrencyStatus::Ok, kept.at(0).Int(0), applied, true};
+      result = Replayed(c, change);
     } else {
-      result = Apply(c, playerId, code, delta, maxBalance);
+      result = ApplyOne(c, change);
       if (result.status != CurrencyStatus::Ok) {
         c.Rollback();
         return result;
@@ -78,6 +83,16 @@ CurrencyResult SqlStore::ChangeCurrency(const std::string& playerId, const std::
     }
     throw;
   }
+}
+
+CurrencyResult SqlStore::ChangeCurrency(const std::string& playerId, const std::string& code,
+                                        std::int64_t delta, std::int64_t maxBalance,
+                                        const std::string& requestKey, std::int64_t now) {
+  CurrencyChange change{playerId, code, delta, maxBalance, requestKey, now};
+  // A keyed change takes several statements of its own; the plain ones are gathered.
+  if (_batcher && requestKey.empty()) return _batcher->Change(change);
+  auto conn = _pool->Acquire();
+  return ChangeOne(*conn, change);
 }
 
 std::map<std::string, std::int64_t> SqlStore::Currency(const std::string& playerId) {

@@ -214,6 +214,38 @@ TEST_P(StoreTest, ParallelGrantsAndSpendsGiveTheExactTotal) {
   EXPECT_EQ(refused, 0) << "1000 + grants always cover the spends here";
 }
 
+// More callers than connections, several on each account: the changes that meet are written
+// together, and still no spend passes the balance and every one is counted once.
+TEST_P(StoreTest, OverspendsStayExactWhenManyChangesMeet) {
+  VELMORA_REQUIRE_STORE(*ts);
+  constexpr int kAccounts = 4, kThreads = 32, kEach = 40;
+  std::vector<std::string> ids;
+  for (int a = 0; a < kAccounts; ++a) ids.push_back(Account("meet" + std::to_string(a)));
+  std::atomic<long> net[kAccounts] = {};
+  std::atomic<int> refused{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const int a = (t + i) % kAccounts;
+        const int delta = (t + i) % 3 == 0 ? 4 : -3;  // spends outnumber grants: many refused
+        auto r = S().ChangeCurrency(ids[a], "CN", delta, 1'000'000'000, "", 1);
+        EXPECT_GE(r.balance, 0);
+        if (r.status == CurrencyStatus::Ok) {
+          EXPECT_EQ(r.change, delta);
+          net[a] += delta;
+        } else {
+          EXPECT_EQ(r.status, CurrencyStatus::Insufficient);
+          ++refused;
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int a = 0; a < kAccounts; ++a) EXPECT_EQ(S().Currency(ids[a]).at("CN"), net[a]) << a;
+  EXPECT_GT(refused, 0);
+}
+
 TEST_P(StoreTest, ParallelStatisticSumsGiveTheExactTotal) {
   VELMORA_REQUIRE_STORE(*ts);
   auto id = Account("ps");

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "server/store/PostgresStore.h"
+#include "server/store/SqliteStore.h"
 #include "server/store/Store.h"
 
 namespace server::testing {
@@ -64,6 +65,11 @@ class TestStore {
     return _kind == StoreKind::Sqlite ? "sqlite:" + _path.string() : "postgres:" + _conninfo;
   }
   const std::string& Schema() const { return _schema; }
+  // A second way into the same database, for tests that work below the Store.
+  std::unique_ptr<store::SqlPool> OpenPool() const {
+    if (_kind == StoreKind::Sqlite) return store::OpenSqlitePool(_path.string());
+    return store::OpenPostgresPool({_conninfo, _schema, 2});
+  }
 
   std::unique_ptr<store::Store> store;
 

@@ -1,0 +1,114 @@
+#include "server/store/CurrencyBatcher.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+namespace server::store {
+namespace {
+
+// The guarded update of one account, as a plain change runs it alone.
+constexpr const char* kGuardedUpdate =
+    "UPDATE currency SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
+    "AND balance + $3 >= 0 AND balance + $3 <= $4 RETURNING balance";
+
+}  // namespace
+
+CurrencyResult CurrencyBatcher::Change(const CurrencyChange& change) {
+  Waiter me{&change, {}, false, {}};
+  std::unique_lock lock(_mutex);
+  _queue.push_back(&me);
+  while (!me.done) {
+    if (_free > 0) {
+      WriteBatch(lock);
+    } else {
+      me.wake.wait(lock);
+    }
+  }
+  if (me.outcome.error) std::rethrow_exception(me.outcome.error);
+  return me.outcome.result;
+}
+
+// The oldest waiting changes, sorted so that rows lock in one order whoever writes; two
+// changes of one account keep the order they came in.
+std::vector<CurrencyBatcher::Waiter*> CurrencyBatcher::TakeBatch() {
+  const std::size_t n = std::min(_queue.size(), kMaxBatch);
+  std::vector<Waiter*> batch(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(n));
+  _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(n));
+  std::stable_sort(batch.begin(), batch.end(), [](const Waiter* a, const Waiter* b) {
+    return std::tie(a->change->playerId, a->change->code) <
+           std::tie(b->change->playerId, b->change->code);
+  });
+  return batch;
+}
+
+void CurrencyBatcher::WriteBatch(std::unique_lock<std::mutex>& lock) {
+  --_free;
+  auto batch = TakeBatch();
+  if (_free > 0 && !_queue.empty()) _queue.front()->wake.notify_one();
+  lock.unlock();
+  std::vector<const CurrencyChange*> changes;
+  changes.reserve(batch.size());
+  for (const Waiter* w : batch) changes.push_back(w->change);
+  auto outcomes = Write(changes);
+  lock.lock();
+  ++_free;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    batch[i]->outcome = std::move(outcomes[i]);
+    batch[i]->done = true;
+    batch[i]->wake.notify_one();
+  }
+  // The oldest change left writes the next batch.
+  if (!_queue.empty()) _queue.front()->wake.notify_one();
+}
+
+void CurrencyBatcher::Alone(SqlConnection& c, const CurrencyChange& change, CurrencyOutcome& out) {
+  try {
+    out.result = ApplyOne(c, change);
+  } catch (...) {
+    out.error = std::current_exception();
+  }
+}
+
+std::vector<CurrencyOutcome> CurrencyBatcher::Write(
+    const std::vector<const CurrencyChange*>& changes) {
+  std::vector<CurrencyOutcome> out(changes.size());
+  try {
+    auto conn = _pool.Acquire();
+    if (changes.size() == 1) {
+      Alone(*conn, *changes[0], out[0]);
+      return out;
+    }
+    std::vector<SqlParams> each;
+    each.reserve(changes.size());
+    for (const auto* ch : changes)
+      each.push_back({ch->playerId, ch->code, ch->delta, ch->maxBalance});
+    std::vector<SqlRows> rows;
+    try {
+      rows = conn->Pipeline(kGuardedUpdate, each);
+    } catch (const StoreConnectionLost&) {
+      throw;  // the batch may have been written: writing it again could apply it twice
+    } catch (const StoreError&) {
+      // The database refused the batch, so nothing of it was kept: one change's fault must
+      // not fail the others.
+      for (std::size_t i = 0; i < changes.size(); ++i) Alone(*conn, *changes[i], out[i]);
+      return out;
+    }
+    // What the guard held back (a refusal, or an account's first change) is settled alone.
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      if (rows[i].empty()) {
+        Alone(*conn, *changes[i], out[i]);
+      } else {
+        out[i].result =
+            CurrencyResult{CurrencyStatus::Ok, rows[i][0].Int(0), changes[i]->delta, false};
+      }
+    }
+  } catch (...) {
+    for (auto& o : out) {
+      if (!o.error) o.error = std::current_exception();
+    }
+  }
+  return out;
+}
+
+}  // namespace server::store
