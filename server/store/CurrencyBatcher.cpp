@@ -15,11 +15,12 @@ constexpr const char* kGuardedUpdate =
 }  // namespace
 
 CurrencyResult CurrencyBatcher::Change(const CurrencyChange& change) {
-  Waiter me{&change, {}, false, {}};
+  Waiter me{&change, {}, true, false, {}};
   std::unique_lock lock(_mutex);
   _queue.push_back(&me);
   while (!me.done) {
-    if (_free > 0) {
+    // A change already taken into a batch waits for it, wherever it is written.
+    if (_free > 0 && me.queued) {
       WriteBatch(lock);
     } else {
       me.wake.wait(lock);
@@ -35,6 +36,7 @@ std::vector<CurrencyBatcher::Waiter*> CurrencyBatcher::TakeBatch() {
   const std::size_t n = std::min(_queue.size(), kMaxBatch);
   std::vector<Waiter*> batch(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(n));
   _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(n));
+  for (Waiter* w : batch) w->queued = false;
   std::stable_sort(batch.begin(), batch.end(), [](const Waiter* a, const Waiter* b) {
     return std::tie(a->change->playerId, a->change->code) <
            std::tie(b->change->playerId, b->change->code);

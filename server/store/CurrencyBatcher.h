@@ -32,6 +32,7 @@ class CurrencyBatcher {
   struct Waiter {
     const CurrencyChange* change;
     CurrencyOutcome outcome;
+    bool queued = true;  // not yet taken into a batch
     bool done = false;
     std::condition_variable wake;
   };

@@ -6,16 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <boost/asio.hpp>
 #include <nlohmann/json.hpp>
 
 #include "server/net/LoopbackClient.h"
+#include "server/store/TestStores.h"
 
 extern char** environ;
 
@@ -111,3 +115,123 @@ TEST(ServerProcessTest, LoadToolFillsRoomsAndLosesNothing) {
   // Two full rooms of four and one of two: three others and one other hear each event.
   EXPECT_EQ(result.at("received"), result.at("expected"));
 }
+
+namespace {
+
+using server::testing::StoreKind;
+using server::testing::TestStore;
+
+// The keyword form of a PostgreSQL address as the URI the server takes, its tables in the
+// test's own schema.
+std::string PostgresUri(const std::string& conninfo, const std::string& schema) {
+  auto encode = [](const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+      if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
+        out += static_cast<char>(c);
+      } else {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", c);
+        out += hex;
+      }
+    }
+    return out;
+  };
+  std::string uri = "postgresql:///?options=" + encode("-csearch_path=" + schema);
+  std::istringstream words(conninfo);
+  for (std::string word; words >> word;) {
+    const auto eq = word.find('=');
+    if (eq != std::string::npos)
+      uri += "&" + word.substr(0, eq) + "=" + encode(word.substr(eq + 1));
+  }
+  return uri;
+}
+
+class ServerKillTest : public ::testing::TestWithParam<StoreKind> {};
+
+// Many players add coins at once until the server is killed: every change answered as applied is
+// kept, and at most each player's one unanswered change besides.
+TEST_P(ServerKillTest, EveryAnsweredCoinSurvivesAKill) {
+  TestStore ts(GetParam());
+  VELMORA_REQUIRE_STORE(ts);
+  ts.store.reset();
+  const std::string address =
+      GetParam() == StoreKind::Sqlite
+          ? ts.Address()
+          : PostgresUri(ts.Address().substr(std::string("postgres:").size()), ts.Schema());
+  const unsigned short port = FreePort();
+  // More workers than database connections: changes queue for a connection and go in batches.
+  pid_t server = Spawn({"--listen", "127.0.0.1:" + std::to_string(port), "--store", address,
+                        "--threads", "32", "--log-level", "error"});
+  bool up = false;
+  for (int i = 0; i < 250 && !(up = Healthy(port)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(up);
+
+  constexpr int kPlayers = 32;
+  struct Player {
+    std::string id, ticket;
+    long start = 0;
+    std::atomic<long> answered{0};
+  };
+  std::vector<Player> players(kPlayers);
+  for (int p = 0; p < kPlayers; ++p) {
+    auto r = testnet::HttpCall(
+        port, testnet::http::verb::post, "/backend/login",
+        nlohmann::json{{"customId", "kill-" + std::to_string(p)}, {"createAccount", true}}.dump());
+    ASSERT_EQ(r.status, 200) << r.body;
+    auto j = nlohmann::json::parse(r.body);
+    players[p].id = j.at("playerId");
+    players[p].ticket = j.at("sessionTicket");
+    players[p].start = j.at("currency").value("CN", 0L);
+  }
+  std::atomic<long> total{0};
+  std::vector<std::thread> threads;
+  for (auto& player : players) {
+    threads.emplace_back([&] {
+      // One kept-alive connection each, so that the changes come fast enough to meet.
+      namespace http = testnet::http;
+      boost::asio::io_context io;
+      boost::beast::tcp_stream stream(io);
+      http::request<http::string_body> req{http::verb::post, "/backend/currency/add", 11};
+      req.set(http::field::host, "127.0.0.1");
+      req.set("x-session-ticket", player.ticket);
+      req.body() = nlohmann::json{{"code", "CN"}, {"amount", 1}}.dump();
+      req.prepare_payload();
+      try {
+        stream.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+        boost::beast::flat_buffer buffer;
+        for (;;) {
+          stream.expires_after(std::chrono::seconds(5));
+          http::write(stream, req);
+          http::response<http::string_body> res;
+          http::read(stream, buffer, res);
+          if (res.result_int() != 200) return;
+          ++player.answered;
+          ++total;
+        }
+      } catch (const std::exception&) {
+        // The server is gone.
+      }
+    });
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (total < 5000 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(server, SIGKILL);
+  waitpid(server, nullptr, 0);
+  for (auto& t : threads) t.join();
+
+  auto store = server::store::OpenStore(ts.Address(), ts.Schema());
+  for (const auto& player : players) {
+    const long gained = store->Currency(player.id).at("CN") - player.start;
+    EXPECT_GE(gained, player.answered.load()) << player.id;
+    EXPECT_LE(gained, player.answered.load() + 1) << player.id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerKillTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         server::testing::StoreKindName);
+
+}  // namespace
