@@ -80,7 +80,8 @@ bool App::SaveScreenshot(const std::string& path) {
     _renderer->Resize(app.screenWidth, app.screenHeight);
     _drawn = false;
     _renderer->Clear(clearColor);
-    _renderer->Draw(ui.drawList());
+    // Built again: frames may have been stepped without drawing since.
+    _renderer->Draw(ui.BuildDrawList());
     _drawn = true;
   } else {
     // A window has presented its frame already: draw it again to read it back.

@@ -20,7 +20,7 @@ void FrameLoop::Step(double seconds) {
   _scenes.LateUpdateComponents();
   lateUpdate.Invoke();
   _scenes.CollectDestroyed();
-  render.Invoke();
+  if (drawing) render.Invoke();
 }
 
 void FrameLoop::StepFrames(int frames) {

@@ -27,6 +27,9 @@ class FrameLoop {
   Event<> update;
   Event<> lateUpdate;
   Event<> render;
+  // Off, `render` is left out: frames nobody looks at (a headless run at many times the real
+  // clock's pace) skip building the picture, the most costly part of a frame.
+  bool drawing = true;
 
   Runtime& runtime() { return _runtime; }
   SceneManager& scenes() { return _scenes; }

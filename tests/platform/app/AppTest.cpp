@@ -55,3 +55,28 @@ TEST(App, HeadlessRunStopsAfterItsFramesAndWritesTheLastOne) {
   // Headless means no sound device: the null backend stands in.
   EXPECT_NE(dynamic_cast<NullAudio*>(&Audio::Current()), nullptr);
 }
+
+TEST(App, FramesSteppedWithoutDrawingStillGiveATrueScreenshot) {
+  const auto path = std::filesystem::temp_directory_path() / "velmora_app_undrawn_test.png";
+  AppOptions options;
+  options.headless = true;
+  options.width = 320;
+  options.height = 180;
+  App app(options);
+  app.loop.drawing = false;
+  int renders = 0;
+  auto count = app.loop.render.Subscribe([&] { ++renders; });
+  auto* canvas = RectTransform::Create("Canvas");
+  canvas->sceneObject()->AddComponent<Canvas>();
+  auto* box = RectTransform::Create("Box", canvas);
+  box->Stretch();
+  auto* image = box->sceneObject()->AddComponent<Image>();
+  image->color = Color(1, 0, 0);
+  app.Frame(0.1);
+  image->color = Color(0, 0, 1);
+  app.Frame(0.1);
+  EXPECT_EQ(renders, 0);
+  ASSERT_TRUE(app.SaveScreenshot(path.string()));
+  EXPECT_NEAR(app.renderer()->ReadPixel(160, 90).b, 1, 0.01);  // what is there now, not before
+  std::filesystem::remove(path);
+}
