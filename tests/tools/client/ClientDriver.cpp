@@ -184,6 +184,8 @@ json ClientDriver::State() const {
   }
   s["progress"] = progress;
   s["turn"] = match ? match->currentPlayerIndex() : -1;
+  const Velmora::Player* local = manager ? manager->localPlayer() : nullptr;
+  s["local"] = local ? local->id() : -1;
   auto* alert = platform::SceneManager::Current().FindObjectOfType<UIInvitationAlert>();
   s["alert"] = alert && alert->showing() && alert->messageLabel ? alert->messageLabel->text : "";
   s["achievements"] = Achievements();
@@ -288,17 +290,27 @@ json ClientDriver::OpenAlert() {
 void ClientDriver::Tick() {
   auto* manager = Velmora::VelmoraGameManager::instance;
   Velmora::Player* local = _autoplay && manager ? manager->localPlayer() : nullptr;
-  // Looked at every frame rather than told: a turn is played once, from its start to its end.
+  Velmora::VelmoraGame* match = manager ? manager->gameInstance() : nullptr;
+  if (local && match && match->isGameOver()) {
+    // One match played by itself: its standings stay up at the real clock's pace, and the next
+    // match (it starts on its own) is left to the test.
+    _autoplay = false;
+    _speed = 1;
+    local = nullptr;
+  }
+  // Looked at every frame rather than told. The master's seat holds the turn a moment before
+  // the turn starts, so play waits until a move is allowed; the turn's start renews its token,
+  // which ends a play begun too soon, and then it begins again.
   if (!local || !local->isMyTurn()) {
-    _playing = false;
+    _played.reset();
     return;
   }
-  if (_playing) return;
-  _playing = true;
-  static const bool kHere = false;  // never away: the client is always at the table
   const std::optional<platform::CancellationToken> turn = local->TurnToken();
-  platform::CancellationToken token = turn ? *turn : platform::CancellationToken::None();
-  onlinesim::PlayHumanTurn(local->shared_from_this(), &kHere, token).Detach();
+  if (!local->MayMove() || !turn || turn->IsCancellationRequested()) return;
+  if (_played && !_played->IsCancellationRequested()) return;  // played, or being played
+  _played = *turn;
+  static const bool kHere = false;  // never away: the client is always at the table
+  onlinesim::PlayHumanTurn(local->shared_from_this(), &kHere, *turn).Detach();
 }
 
 }  // namespace twoplayers

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Cancellation.h"
 #include "platform/Event.h"
 #include "platform/app/App.h"
 
@@ -23,7 +25,8 @@ class ClientDriver {
   // Virtual seconds per real second the frame loop runs at (the test asks for more while a
   // match plays itself).
   double speed() const { return _speed; }
-  // Called every frame: the local seat plays its own turns while autoplay is on.
+  // Called every frame: the local seat plays its own turns while autoplay is on, until the
+  // match ends.
   void Tick();
 
  private:
@@ -37,7 +40,7 @@ class ClientDriver {
   platform::App& _app;
   double _speed = 1;
   bool _autoplay = false;
-  bool _playing = false;  // the local seat's turn is being played
+  std::optional<platform::CancellationToken> _played;  // of the turn the local seat played
   platform::Subscription _completed;
   std::vector<std::string> _log;  // answers that come later (follows)
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   platform::AppOptions appOptions;
   appOptions.headless = true;
   platform::App app(appOptions);
+  app.loop.drawing = false;  // nobody looks; a screenshot builds its picture itself
   InstallGameAudio();
   program::RegisterProgramScenes(*app.scenes, 2);
   app.scenes->LoadScene(program::kBootScene);
