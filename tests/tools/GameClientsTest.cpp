@@ -1,7 +1,7 @@
 // Two players, each on a game of his own (a client process apiece), against the server process:
 // an invitation by push seats them in one private room, from the menu and from inside an
-// offline match; an achievement completes and pays once, across a restart and a second device
-// of the account.
+// offline match; a match between them puts both on the weekly and all-time boards; an
+// achievement completes and pays once, across a restart and a second device of the account.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -174,6 +175,17 @@ class GameClients : public ::testing::Test {
     Login(identity, &coins);
     return coins;
   }
+  // Wins of earlier matches, as the account holds them: the count and both boards' scores.
+  void EarlierWins(const std::string& identity, int wins) {
+    auto client = Login(identity);
+    bool data = false, stats = false;
+    client->UpdateUserData("winCount", std::to_string(wins), false, [&](auto) { data = true; });
+    client->UpdateStatistics({{"WeeklyLeaderboard", wins}, {"HighScoreLeaderboard", wins}},
+                             [&](auto) { stats = true; });
+    Wait(data);
+    Wait(stats);
+  }
+
   platform::ScopedRuntime runtime{7};
   testserver::ServerProcess server{"game-clients", {"--backend-config", VELMORA_BACKEND_CONFIG}};
 };
@@ -261,6 +273,54 @@ TEST_F(GameClients, AnAchievementPaysOnceAcrossASecondDeviceOfTheAccountAndARest
   for (const auto& entry : phone->last["log"])
     EXPECT_EQ(entry.get<std::string>().find("completed play1game"), std::string::npos);
   EXPECT_EQ(Wallet(ann), paid + Rewards(phone->last));
+}
+
+// The board's rows as name -> score.
+std::map<std::string, int> Scores(const json& rows) {
+  std::map<std::string, int> out;
+  for (const auto& r : rows) out[r.value("name", "")] = r.value("score", -1);
+  return out;
+}
+
+TEST_F(GameClients, AMatchBetweenThemPutsBothOnTheWeeklyAndAllTimeBoards) {
+  EarlierWins("game-clients-ann", 2);
+  EarlierWins("game-clients-bob", 3);
+  auto ann = Open("Ann", "game-clients-ann", "ann");
+  auto bob = Open("Bob", "game-clients-bob", "bob");
+  Follow(*ann, *bob);
+  OpenRoomAndInvite(*ann, *bob);
+  AcceptAndMeet(*ann, *bob);
+
+  // The match plays itself, faster than people play it; at its end each client is back at the
+  // real clock's pace, and the standings stay up for the countdown to the next match.
+  for (GameClient* c : {ann.get(), bob.get()}) {
+    c->Do("speed 40");
+    c->Do("autoplay on");
+  }
+  const auto counted = [](const json& s) {
+    return s.value("gameOver", false) && s.value("screen", "") == "GameOverScreen" && Saved(s);
+  };
+  ASSERT_TRUE(ann->WaitFor(counted, 600)) << ann->last.dump();
+  ASSERT_TRUE(bob->WaitFor(counted, 60)) << bob->last.dump();
+  const int annWins = ann->last.value("wins", 0), bobWins = bob->last.value("wins", 0);
+  EXPECT_EQ(annWins + bobWins, 2 + 3 + 1) << "one of them won";
+  const std::map<std::string, int> expected = {{"Ann", annWins}, {"Bob", bobWins}};
+
+  for (GameClient* c : {ann.get(), bob.get()}) {
+    SCOPED_TRACE(c->name());
+    c->Do("call BackToMenu");
+    ASSERT_TRUE(c->WaitFor(AtMainMenu)) << c->last.dump();
+    c->Do("call ShowLeaderboardWindow");
+    ASSERT_TRUE(c->WaitFor([](const json& s) {
+      return s.contains("allTime") && s["allTime"].size() >= 2;
+    })) << c->last.dump();
+    EXPECT_EQ(Scores(c->last["allTime"]), expected);
+    c->Do("call ShowWeeklyLeaderboard");
+    ASSERT_TRUE(c->WaitFor([](const json& s) {
+      return s.contains("weekly") && s["weekly"].size() >= 2;
+    })) << c->last.dump();
+    EXPECT_EQ(Scores(c->last["weekly"]), expected);
+  }
 }
 
 }  // namespace
