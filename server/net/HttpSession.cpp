@@ -198,15 +198,32 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
   }
 
   void Reply(const HttpResponse& response, unsigned version, bool keepAlive) {
-    auto res =
-        std::make_shared<http::response<http::string_body>>(ToBeast(response, version, keepAlive));
-    http::async_write(
-        _stream, *res,
-        [self = this->shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
-          if (ec || !keepAlive || self->_shared->stopping) return self->CloseSocket();
-          self->Read();
-        });
+    auto out = std::make_shared<Outgoing>(ToBeast(response, version, keepAlive));
+    if constexpr (kOnWorkers) {
+      // An answer that fits the socket's buffer is written here and the next request read at
+      // once: the write's completion would otherwise be queued and wake another worker.
+      beast::error_code ec;
+      SocketOf(_stream).non_blocking(true, ec);
+      if (!ec) http::write(SocketOf(_stream), out->serializer, ec);
+      if (ec != asio::error::would_block) return AfterReply(ec, keepAlive);
+    }
+    http::async_write(_stream, out->serializer,
+                      [self = this->shared_from_this(), out, keepAlive](
+                          beast::error_code ec, std::size_t) { self->AfterReply(ec, keepAlive); });
   }
+
+  void AfterReply(beast::error_code ec, bool keepAlive) {
+    if (ec || !keepAlive || _shared->stopping) return CloseSocket();
+    Read();
+  }
+
+  // An answer and how much of it went out, kept together while the socket takes it.
+  struct Outgoing {
+    explicit Outgoing(http::response<http::string_body> r)
+        : response(std::move(r)), serializer(response) {}
+    http::response<http::string_body> response;
+    http::response_serializer<http::string_body> serializer;
+  };
 
   void CloseSocket() {
     beast::error_code ec;

@@ -43,6 +43,9 @@ class Echo : public WebSocketHandler {
   std::atomic<int>& _closes;
 };
 
+// More than a socket's buffers take at once, so its writing must wait for the reader.
+constexpr std::size_t kBigBody = 16 * 1024 * 1024;
+
 class ListenerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,6 +58,13 @@ class ListenerTest : public ::testing::Test {
     router.Post("/size", [](const HttpRequest& req) {
       HttpResponse r;
       r.body = std::to_string(req.body.size());
+      return r;
+    });
+    router.Get("/big", [](const HttpRequest&) {
+      HttpResponse r;
+      r.contentType = "text/plain";
+      r.body.resize(kBigBody);
+      for (std::size_t i = 0; i < r.body.size(); ++i) r.body[i] = static_cast<char>('a' + i % 26);
       return r;
     });
     WebSocketEndpoint echo;
@@ -97,6 +107,28 @@ TEST_F(ListenerTest, ServesRoutesAndBoundsBodies) {
   EXPECT_EQ(HttpCall(port, http::verb::post, "/size", std::string(1000, 'a')).body, "1000");
   EXPECT_EQ(HttpCall(port, http::verb::post, "/size", std::string(5000, 'a')).status, 413);
   EXPECT_EQ(HttpCall(port, http::verb::get, "/bad%zz").status, 400);
+}
+
+// An answer the socket can't take at once goes out whole once the reader reads, and the
+// connection then serves its next request.
+TEST_F(ListenerTest, AnAnswerLargerThanTheSocketTakesGoesOutWhole) {
+  boost::asio::io_context io;
+  boost::beast::tcp_stream stream(io);
+  stream.connect({boost::asio::ip::make_address("127.0.0.1"), listener->port()});
+  http::request<http::string_body> req{http::verb::get, "/big", 11};
+  req.set(http::field::host, "127.0.0.1");
+  boost::beast::flat_buffer buffer;
+  for (int round = 0; round < 2; ++round) {
+    http::write(stream, req);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the server's write fills up
+    http::response_parser<http::string_body> res;
+    res.body_limit(2 * kBigBody);
+    stream.expires_after(std::chrono::seconds(10));
+    http::read(stream, buffer, res);
+    const std::string& body = res.get().body();
+    ASSERT_EQ(body.size(), kBigBody) << round;
+    EXPECT_EQ(body[kBigBody - 1], static_cast<char>('a' + (kBigBody - 1) % 26));
+  }
 }
 
 TEST_F(ListenerTest, UpgradesOnlyKnownPathsThatPassTheCheck) {
