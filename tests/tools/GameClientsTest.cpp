@@ -1,7 +1,8 @@
 // Two players, each on a game of his own (a client process apiece), against the server process:
 // an invitation by push seats them in one private room, from the menu and from inside an
-// offline match; a match between them puts both on the weekly and all-time boards; an
-// achievement completes and pays once, across a restart and a second device of the account.
+// offline match; they chat at the table; a match between them puts both on the weekly and all-time
+// boards; an achievement completes and pays once, across a restart and a second device of the
+// account.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -213,6 +214,36 @@ TEST_F(GameClients, AnInvitationByPushSeatsBothInOneRoomFromTheMenuAndFromAnOffl
   })) << bob->last.dump();
   OpenRoomAndInvite(*ann, *bob);
   AcceptAndMeet(*ann, *bob);
+}
+
+// Types at the table's chat window and waits until the other player's transcript shows the
+// line as `shown`; the own transcript shows what was typed.
+void Say(GameClient& from, GameClient& to, const std::string& typed) {
+  from.Do("call ShowChatWindow");
+  ASSERT_TRUE(from.WaitFor([](const json& s) { return Showing(s, "ChatWindow"); }))
+      << from.last.dump();
+  from.Do("chat " + typed);
+  from.Do("call CloseChatWindow");
+  const std::string shown = from.name() + ": " + typed;
+  ASSERT_TRUE(to.WaitFor([&](const json& s) { return Has(s.value("chat", json()), shown); }))
+      << to.last.dump();
+  EXPECT_TRUE(Has(from.State().value("chat", json()), typed)) << from.last.dump();
+}
+
+TEST_F(GameClients, TheyChatBothWaysAtTheTableAndEachSeesExactlyWhatWasTyped) {
+  auto ann = Open("Ann", "game-clients-ann", "ann");
+  auto bob = Open("Bob", "game-clients-bob", "bob");
+  Follow(*ann, *bob);
+  OpenRoomAndInvite(*ann, *bob);
+  AcceptAndMeet(*ann, *bob);
+
+  // Markup, quotes, backslashes, braces and a record that names someone else: shown as typed.
+  Say(*ann, *bob,
+      R"(<b>hi</b> <color=red>"Bob"</color> \n\" {"name":"Bob","message":"x"} </noparse>)");
+  EXPECT_TRUE(bob->last.value("chatUnread", false)) << "a line came while his window was closed";
+  Say(*bob, *ann, R"(<size=100><sprite=9> ok \\ }{ <br> & <noparse>)");
+  for (GameClient* c : {ann.get(), bob.get()})
+    EXPECT_EQ(c->State().value("chat", json()).size(), 2u);
 }
 
 }  // namespace

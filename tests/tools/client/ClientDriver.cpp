@@ -18,9 +18,12 @@
 #include "match/VelmoraGame.h"
 #include "match/VelmoraGameManager.h"
 #include "menu/IntroScreenUIController.h"
+#include "platform/ui/RichText.h"
 #include "table/GameSceneUIController.h"
+#include "table/UIChat.h"
 #include "ui/Dialog.h"
 #include "ui/DialogBox.h"
+#include "ui/UIButton.h"
 
 namespace twoplayers {
 
@@ -116,6 +119,20 @@ json InviteRows() {
   return out;
 }
 
+// The table's chat window content, while the table is loaded.
+Velmora::UIChatPopup* Chat() {
+  return platform::SceneManager::Current().FindObjectOfType<Velmora::UIChatPopup>();
+}
+
+// The transcript as the player reads it: each line without its markup.
+json ChatLines() {
+  json out = json::array();
+  if (Velmora::UIChatPopup* chat = Chat()) {
+    for (const auto& line : chat->transcript()) out.push_back(platform::StripRichText(line));
+  }
+  return out;
+}
+
 }  // namespace
 
 ClientDriver::ClientDriver(platform::App& app) : _app(app) {
@@ -136,6 +153,7 @@ json ClientDriver::Handle(const std::string& line) {
   if (command == "invite") return Invite(argument);
   if (command == "follow") return Follow(argument);
   if (command == "alert") return OpenAlert();
+  if (command == "chat") return TypeChat(argument);
   if (command == "autoplay") {
     _autoplay = argument == "on";
     return Done();
@@ -194,6 +212,10 @@ json ClientDriver::State() const {
     s["weekly"] = Board(board->weeklyLeaderboard);
     s["allTime"] = Board(board->globalLeaderboard);
   }
+  s["chat"] = ChatLines();
+  Velmora::UIChatPopup* chat = Chat();
+  s["chatUnread"] =
+      chat && chat->messageNotificationIcon && chat->messageNotificationIcon->activeInHierarchy();
   s["log"] = _log;
   return s;
 }
@@ -215,6 +237,8 @@ json ClientDriver::Call(const std::string& name) {
   static const std::pair<const char*, void (Table::*)()> kTable[] = {
       {"QuitGame", &Table::QuitGame},
       {"TogglePauseScreen", &Table::TogglePauseScreen},
+      {"ShowChatWindow", &Table::ShowChatWindow},
+      {"CloseChatWindow", &Table::CloseChatWindow},
   };
   for (const auto& [n, f] : kMenu) {
     if (name != n) continue;
@@ -278,6 +302,21 @@ json ClientDriver::Follow(const std::string& id) {
     if (alive.lock()) _log.push_back(std::string(ok ? "followed " : "follow failed ") + id);
   });
   return Done();
+}
+
+// Types the text into the chat window's line and presses its send button.
+json ClientDriver::TypeChat(const std::string& text) {
+  Velmora::UIChatPopup* chat = Chat();
+  if (!chat || !chat->showingChatWindow() || !chat->inputField) return Failed("no chat shows");
+  chat->inputField->SetText(text);
+  for (auto* button :
+       platform::SceneManager::Current().FindObjectsOfType<OvraUiFramework::UIButton>()) {
+    if (button->sceneObject()->name() != "Send" || !button->sceneObject()->activeInHierarchy())
+      continue;
+    button->TriggerClick();
+    return Done();
+  }
+  return Failed("the chat has no send button");
 }
 
 json ClientDriver::OpenAlert() {

@@ -36,6 +36,7 @@ class ClientDriver {
   nlohmann::json Invite(const std::string& name);
   nlohmann::json Follow(const std::string& id);
   nlohmann::json OpenAlert();
+  nlohmann::json TypeChat(const std::string& text);
 
   platform::App& _app;
   double _speed = 1;
