@@ -62,7 +62,10 @@ class GameClient {
   bool WaitFor(const std::function<bool(const json&)>& holds, double seconds = 30) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
-      if (holds(State())) return true;
+      // A client gone or silent for 20 s has no state to judge (and the predicates read fields
+      // a state always has).
+      if (State().empty()) return false;
+      if (holds(last)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
