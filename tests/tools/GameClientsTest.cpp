@@ -323,24 +323,28 @@ TEST_F(GameClients, AMatchBetweenThemPutsBothOnTheWeeklyAndAllTimeBoards) {
   AcceptAndMeet(*ann, *bob);
 
   // The match plays itself, faster than people play it; at its end each client is back at the
-  // real clock's pace, and the standings stay up for the countdown to the next match.
+  // real clock's pace, and the standings (which count the win) stay up for the countdown to the
+  // next match. Both go back to the menu in it; the account's writes go on from there.
   for (GameClient* c : {ann.get(), bob.get()}) {
     c->Do("speed 40");
     c->Do("autoplay on");
   }
-  const auto counted = [](const json& s) {
-    return s.value("gameOver", false) && s.value("screen", "") == "GameOverScreen" && Saved(s);
+  const auto over = [](const json& s) {
+    return s.value("gameOver", false) && s.value("screen", "") == "GameOverScreen";
   };
-  ASSERT_TRUE(ann->WaitFor(counted, 600)) << ann->last.dump();
-  ASSERT_TRUE(bob->WaitFor(counted, 60)) << bob->last.dump();
+  ASSERT_TRUE(ann->WaitFor(over, 240)) << ann->last.dump();
+  ASSERT_TRUE(bob->WaitFor(over, 30)) << bob->last.dump();
+  for (GameClient* c : {ann.get(), bob.get()}) c->Do("call BackToMenu");
+  for (GameClient* c : {ann.get(), bob.get()}) {
+    ASSERT_TRUE(c->WaitFor([](const json& s) { return AtMainMenu(s) && Saved(s); }))
+        << c->last.dump();
+  }
   const int annWins = ann->last.value("wins", 0), bobWins = bob->last.value("wins", 0);
   EXPECT_EQ(annWins + bobWins, 2 + 3 + 1) << "one of them won";
   const std::map<std::string, int> expected = {{"Ann", annWins}, {"Bob", bobWins}};
 
   for (GameClient* c : {ann.get(), bob.get()}) {
     SCOPED_TRACE(c->name());
-    c->Do("call BackToMenu");
-    ASSERT_TRUE(c->WaitFor(AtMainMenu)) << c->last.dump();
     c->Do("call ShowLeaderboardWindow");
     ASSERT_TRUE(c->WaitFor([](const json& s) {
       return s.contains("allTime") && s["allTime"].size() >= 2;
