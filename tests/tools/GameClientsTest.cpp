@@ -332,7 +332,7 @@ TEST_F(GameClients, AMatchBetweenThemPutsBothOnTheWeeklyAndAllTimeBoards) {
   const auto over = [](const json& s) {
     return s.value("gameOver", false) && s.value("screen", "") == "GameOverScreen";
   };
-  ASSERT_TRUE(ann->WaitFor(over, 240)) << ann->last.dump();
+  ASSERT_TRUE(ann->WaitFor(over, 240)) << ann->last.dump() << "\n" << bob->State().dump();
   ASSERT_TRUE(bob->WaitFor(over, 30)) << bob->last.dump();
   for (GameClient* c : {ann.get(), bob.get()}) c->Do("call BackToMenu");
   for (GameClient* c : {ann.get(), bob.get()}) {

@@ -339,17 +339,21 @@ void ClientDriver::Tick() {
   }
   // Looked at every frame rather than told. The master's seat holds the turn a moment before
   // the turn starts, so play waits until a move is allowed; the turn's start renews its token,
-  // which ends a play begun too soon, and then it begins again.
+  // which ends a play begun too soon, and online the seat's record can be replaced meanwhile:
+  // either way the play begins again, on the seat's record of now.
   if (!local || !local->isMyTurn()) {
     _played.reset();
+    _playedSeat.reset();
     return;
   }
   const std::optional<platform::CancellationToken> turn = local->TurnToken();
-  if (!local->MayMove() || !turn || turn->IsCancellationRequested()) return;
-  if (_played && !_played->IsCancellationRequested()) return;  // played, or being played
-  _played = *turn;
+  if (!local->MayMove() || (turn && turn->IsCancellationRequested())) return;
+  const bool sameSeat = _playedSeat.lock().get() == local;
+  if (_played && sameSeat && !_played->IsCancellationRequested()) return;  // being played
+  _played = turn ? *turn : platform::CancellationToken::None();
+  _playedSeat = local->shared_from_this();
   static const bool kHere = false;  // never away: the client is always at the table
-  onlinesim::PlayHumanTurn(local->shared_from_this(), &kHere, *turn).Detach();
+  onlinesim::PlayHumanTurn(local->shared_from_this(), &kHere, *_played).Detach();
 }
 
 }  // namespace twoplayers

@@ -11,6 +11,10 @@
 #include "platform/Event.h"
 #include "platform/app/App.h"
 
+namespace Velmora {
+class Player;
+}
+
 // One game client of the two-player test, as a player would use it: the game's own scenes on a
 // headless engine, driven by commands a line each on standard input. Every command is answered
 // by one line of JSON on the reply stream; "state" tells what the player would see.
@@ -41,7 +45,9 @@ class ClientDriver {
   platform::App& _app;
   double _speed = 1;
   bool _autoplay = false;
-  std::optional<platform::CancellationToken> _played;  // of the turn the local seat played
+  // The token and the seat's record the local seat's turn is being played with.
+  std::optional<platform::CancellationToken> _played;
+  std::weak_ptr<Velmora::Player> _playedSeat;
   platform::Subscription _completed;
   std::vector<std::string> _log;  // answers that come later (follows)
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
