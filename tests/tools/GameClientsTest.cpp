@@ -130,6 +130,13 @@ class GameClients : public ::testing::Test {
     ASSERT_TRUE(who.WaitFor([&](const json& s) { return Has(s["log"], "followed " + id); }));
   }
 
+  // The host follows the guest, invites him to a new private room, and both sit at its table.
+  static void MeetAtHostsTable(GameClient& host, GameClient& guest) {
+    ASSERT_NO_FATAL_FAILURE(Follow(host, guest));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomAndInvite(host, guest));
+    AcceptAndMeet(host, guest);
+  }
+
   // From the main menu to a new offline match of two (a kept match is not resumed).
   static void StartOfflineMatch(GameClient& c) {
     c.Do("call PlayOfflineGame");
@@ -194,24 +201,14 @@ class GameClients : public ::testing::Test {
 TEST_F(GameClients, AnInvitationByPushSeatsBothInOneRoomFromTheMenuAndFromAnOfflineMatch) {
   auto ann = Open("Ann", "game-clients-ann", "ann");
   auto bob = Open("Bob", "game-clients-bob", "bob");
-  Follow(*ann, *bob);
-
-  OpenRoomAndInvite(*ann, *bob);
-  AcceptAndMeet(*ann, *bob);
+  MeetAtHostsTable(*ann, *bob);
 
   // Again, with Bob at an offline match of his own when the invitation comes.
   ann->Restart();
   bob->Restart();
   ASSERT_TRUE(ann->WaitFor(AtMainMenu)) << ann->last.dump();
   ASSERT_TRUE(bob->WaitFor(AtMainMenu)) << bob->last.dump();
-  bob->Do("call PlayOfflineGame");
-  ASSERT_TRUE(bob->WaitFor([](const json& s) { return Showing(s, "CardsCountSelectorWindow"); }))
-      << bob->last.dump();
-  bob->Do("call CretePrivateGameAfterPlayerCountSelection");  // the chooser's play button
-  ASSERT_TRUE(bob->WaitFor([](const json& s) {
-    return s.value("table", false) && s.value("screen", "") == "GameplayScreen" &&
-           s.value("mode", "") == "Offline" && s["seats"].size() >= 2;
-  })) << bob->last.dump();
+  StartOfflineMatch(*bob);
   OpenRoomAndInvite(*ann, *bob);
   AcceptAndMeet(*ann, *bob);
 }
@@ -233,9 +230,7 @@ void Say(GameClient& from, GameClient& to, const std::string& typed) {
 TEST_F(GameClients, TheyChatBothWaysAtTheTableAndEachSeesExactlyWhatWasTyped) {
   auto ann = Open("Ann", "game-clients-ann", "ann");
   auto bob = Open("Bob", "game-clients-bob", "bob");
-  Follow(*ann, *bob);
-  OpenRoomAndInvite(*ann, *bob);
-  AcceptAndMeet(*ann, *bob);
+  MeetAtHostsTable(*ann, *bob);
 
   // Markup, quotes, backslashes, braces and a record that names someone else: shown as typed.
   Say(*ann, *bob,
@@ -318,9 +313,7 @@ TEST_F(GameClients, AMatchBetweenThemPutsBothOnTheWeeklyAndAllTimeBoards) {
   EarlierWins("game-clients-bob", 3);
   auto ann = Open("Ann", "game-clients-ann", "ann");
   auto bob = Open("Bob", "game-clients-bob", "bob");
-  Follow(*ann, *bob);
-  OpenRoomAndInvite(*ann, *bob);
-  AcceptAndMeet(*ann, *bob);
+  MeetAtHostsTable(*ann, *bob);
 
   // The match plays itself, faster than people play it; at its end each client is back at the
   // real clock's pace, and the standings (which count the win) stay up for the countdown to the

@@ -9,6 +9,28 @@
 
 using namespace platform;
 
+namespace {
+
+// A headless app of 320x180 and a box of `color` that fills its screen.
+AppOptions Small() {
+  AppOptions options;
+  options.headless = true;
+  options.width = 320;
+  options.height = 180;
+  return options;
+}
+Image* FillScreen(Color color) {
+  auto* canvas = RectTransform::Create("Canvas");
+  canvas->sceneObject()->AddComponent<Canvas>();
+  auto* box = RectTransform::Create("Box", canvas);
+  box->Stretch();
+  auto* image = box->sceneObject()->AddComponent<Image>();
+  image->color = color;
+  return image;
+}
+
+}  // namespace
+
 TEST(AppOptions, FlagsParseAndBadInputIsRefused) {
   std::string error;
   const char* good[] = {"velmora",      "--headless", "--frames", "60",
@@ -32,20 +54,13 @@ TEST(AppOptions, FlagsParseAndBadInputIsRefused) {
 
 TEST(App, HeadlessRunStopsAfterItsFramesAndWritesTheLastOne) {
   const auto path = std::filesystem::temp_directory_path() / "velmora_app_test.png";
-  AppOptions options;
-  options.headless = true;
+  AppOptions options = Small();
   options.frames = 45;
-  options.width = 320;
-  options.height = 180;
   options.screenshot = path.string();
   App app(options);
   int frames = 0;
   auto count = app.loop.update.Subscribe([&] { ++frames; });
-  auto* canvas = RectTransform::Create("Canvas");
-  canvas->sceneObject()->AddComponent<Canvas>();
-  auto* box = RectTransform::Create("Box", canvas);
-  box->Stretch();
-  box->sceneObject()->AddComponent<Image>()->color = Color(1, 0, 0);
+  FillScreen(Color(1, 0, 0));
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(frames, 45);
   EXPECT_NEAR(app.runtime->clock.unscaledTime(), 1.5, 1e-6);  // 30 frames per second
@@ -58,20 +73,11 @@ TEST(App, HeadlessRunStopsAfterItsFramesAndWritesTheLastOne) {
 
 TEST(App, FramesSteppedWithoutDrawingStillGiveATrueScreenshot) {
   const auto path = std::filesystem::temp_directory_path() / "velmora_app_undrawn_test.png";
-  AppOptions options;
-  options.headless = true;
-  options.width = 320;
-  options.height = 180;
-  App app(options);
+  App app(Small());
   app.loop.drawing = false;
   int renders = 0;
   auto count = app.loop.render.Subscribe([&] { ++renders; });
-  auto* canvas = RectTransform::Create("Canvas");
-  canvas->sceneObject()->AddComponent<Canvas>();
-  auto* box = RectTransform::Create("Box", canvas);
-  box->Stretch();
-  auto* image = box->sceneObject()->AddComponent<Image>();
-  image->color = Color(1, 0, 0);
+  Image* image = FillScreen(Color(1, 0, 0));
   app.Frame(0.1);
   image->color = Color(0, 0, 1);
   app.Frame(0.1);
