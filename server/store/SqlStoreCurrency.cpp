@@ -9,11 +9,12 @@ namespace server::store {
 // The account's row is made on its first change; every later change is the one update.
 CurrencyResult ApplyOne(SqlConnection& c, const CurrencyChange& change) {
   const auto& [playerId, code, delta, maxBalance, key, now] = change;
-  const auto update = [&] {
+  // Named by the change's fields: a lambda may not capture structured bindings everywhere.
+  const auto update = [&c, &change] {
     return c.Query(
         "UPDATE currency SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
         "AND balance + $3 >= 0 AND balance + $3 <= $4 RETURNING balance",
-        {playerId, code, delta, maxBalance});
+        {change.playerId, change.code, change.delta, change.maxBalance});
   };
   auto rows = update();
   if (!rows.empty()) return CurrencyResult{CurrencyStatus::Ok, rows[0].Int(0), delta, false};

@@ -262,7 +262,7 @@ class IntroScreenUIController : public UIController, public IntroScreenPort {
   void OnCreatePrivateRoom();
   void LoadLevelWithDelay();
   // A friend's invitation was accepted while a menu screen shows.
-  void JoinPrivateGameThroughNotification();
+  void JoinPrivateGameThroughNotification() override;
 
   // The main menu's show has ended: the state says the menu from the start of it, and the
   // splash's exit and the menu's entrance leave a frame between them with no transition.
