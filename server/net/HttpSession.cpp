@@ -213,8 +213,31 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
   }
 
   void AfterReply(beast::error_code ec, bool keepAlive) {
-    if (ec || !keepAlive || _shared->stopping) return CloseSocket();
+    if (ec || _shared->stopping) return CloseSocket();
+    if (!keepAlive) return Linger();
     Read();
+  }
+
+  // The peer may still be sending, a refused body for one. Closing on its unread bytes would
+  // reset the connection, and the peer could lose the answer or fail its send before reading
+  // it. So the answer ends our side, and what still comes is dropped until the peer closes or
+  // the time is up.
+  void Linger() {
+    beast::error_code ec;
+    SocketOf(_stream).shutdown(tcp::socket::shutdown_send, ec);
+    if (ec) return CloseSocket();
+    beast::get_lowest_layer(_stream).expires_after(Seconds(_shared->limits.lingerSeconds));
+    Drain();
+  }
+
+  void Drain() {
+    _buffer.clear();
+    beast::get_lowest_layer(_stream).async_read_some(
+        _buffer.prepare(16 * 1024),
+        [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+          if (ec) return self->CloseSocket();
+          self->Drain();
+        });
   }
 
   // An answer and how much of it went out, kept together while the socket takes it.

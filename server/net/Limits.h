@@ -22,6 +22,7 @@ struct Limits {
   std::size_t maxQueuedBytes = 1024 * 1024;  // outgoing, per connection; more drops the peer
   double idleTimeoutSeconds = 15;            // no frame at all from the peer
   double handshakeTimeoutSeconds = 10;
+  double lingerSeconds = 2;  // after a closing answer, how long what the peer still sends is read
 };
 
 struct ListenerConfig {

@@ -198,6 +198,25 @@ TEST_F(ListenerTest, BodiesOverTheDefaultLimitAreRefusedEarly) {
             std::to_string(limit));
 }
 
+// A client may go on sending a refused body after the answer came, as common clients do until
+// they look at what came back. Closing on those bytes would reset the connection, and the client
+// would see a failed send rather than the answer.
+TEST_F(ListenerTest, ARefusedBodyMayStillArriveAfterTheAnswer) {
+  Listener strict(ListenerConfig{}, router);
+  strict.Start();
+  const std::size_t size = 4 * Limits{}.maxHttpBodyBytes;
+  testnet::RawClient c(strict.port());
+  c.Write("POST /size HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n");
+  auto answer = c.ReadFor(0.5);
+  EXPECT_EQ(answer.bytes.rfind("HTTP/1.1 413", 0), 0u) << answer.bytes.substr(0, 40);
+  EXPECT_TRUE(answer.closed);
+  const std::string piece(16 * 1024, 'a');
+  for (std::size_t sent = 0; sent < size; sent += piece.size()) {
+    ASSERT_TRUE(c.Write(piece)) << "after " << sent << " bytes";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Idle sockets from one address can hold only that address's share of the slots, and only
 // for the header time.
 TEST_F(ListenerTest, OneAddressCanNotHoldEverySlot) {

@@ -110,10 +110,11 @@ class RawClient {
     _socket.bind(tcp::endpoint(boost::asio::ip::make_address(from), 0));
     _socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
   }
-  // A server that closed early may refuse the rest: what it answered is what counts.
-  void Write(const std::string& bytes) {
-    beast::error_code ignored;
-    boost::asio::write(_socket, boost::asio::buffer(bytes), ignored);
+  // A server that closed early may refuse the rest: false then, and what it answered counts.
+  bool Write(const std::string& bytes) {
+    beast::error_code ec;
+    boost::asio::write(_socket, boost::asio::buffer(bytes), ec);
+    return !ec;
   }
 
   struct Read {
