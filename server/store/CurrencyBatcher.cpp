@@ -5,15 +5,6 @@
 #include <utility>
 
 namespace server::store {
-namespace {
-
-// The guarded update of one account, as a plain change runs it alone.
-constexpr const char* kGuardedUpdate =
-    "UPDATE currency SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
-    "AND balance + $3 >= 0 AND balance + $3 <= $4 RETURNING balance";
-
-}  // namespace
-
 CurrencyResult CurrencyBatcher::Change(const CurrencyChange& change) {
   Waiter me{&change, {}, true, false, {}};
   std::unique_lock lock(_mutex);
@@ -87,7 +78,7 @@ std::vector<CurrencyOutcome> CurrencyBatcher::Write(
       each.push_back({ch->playerId, ch->code, ch->delta, ch->maxBalance});
     std::vector<SqlRows> rows;
     try {
-      rows = conn->Pipeline(kGuardedUpdate, each);
+      rows = conn->Pipeline(kGuardedCurrencyUpdate, each);
     } catch (const StoreConnectionLost&) {
       throw;  // the batch may have been written: writing it again could apply it twice
     } catch (const StoreError&) {

@@ -20,6 +20,13 @@ struct CurrencyChange {
   std::int64_t now = 0;
 };
 
+// The guarded update of one account: it changes the row only while the result stays in
+// range, so the check and the write are one atomic step on both databases. Parameters:
+// player, code, delta, ceiling; it returns the new balance, or no row when held back.
+inline constexpr const char* kGuardedCurrencyUpdate =
+    "UPDATE currency SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
+    "AND balance + $3 >= 0 AND balance + $3 <= $4 RETURNING balance";
+
 // What became of one change of a batch: its result, or the error it met.
 struct CurrencyOutcome {
   CurrencyResult result;

@@ -4,17 +4,13 @@
 
 namespace server::store {
 
-// The guarded update: it changes the row only while the result stays in range, so the check
-// and the write are one atomic step on both databases.
 // The account's row is made on its first change; every later change is the one update.
 CurrencyResult ApplyOne(SqlConnection& c, const CurrencyChange& change) {
   const auto& [playerId, code, delta, maxBalance, key, now] = change;
   // Named by the change's fields: a lambda may not capture structured bindings everywhere.
   const auto update = [&c, &change] {
-    return c.Query(
-        "UPDATE currency SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
-        "AND balance + $3 >= 0 AND balance + $3 <= $4 RETURNING balance",
-        {change.playerId, change.code, change.delta, change.maxBalance});
+    return c.Query(kGuardedCurrencyUpdate,
+                   {change.playerId, change.code, change.delta, change.maxBalance});
   };
   auto rows = update();
   if (!rows.empty()) return CurrencyResult{CurrencyStatus::Ok, rows[0].Int(0), delta, false};
