@@ -133,14 +133,15 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
             HttpResponse response) { self->Reply(response, version, keepAlive); });
   }
 
-  // Routes and upgrade checks may block on the store, so they run on a worker. A plain
-  // connection already lives there and runs them in place: a request then costs no hand-over
-  // between threads. A TLS connection hands work to a worker and takes the result back.
-  static constexpr bool kOnWorkers = std::is_same_v<Stream, PlainStream>;
+  // Routes and upgrade checks may block on the store. A plain connection lives on an HTTP
+  // loop, which is there to wait for them, and runs them in place: a request then crosses no
+  // thread. A TLS connection lives on an event loop, so it hands work to a worker and takes
+  // the result back.
+  static constexpr bool kInPlace = std::is_same_v<Stream, PlainStream>;
 
   template <class Work, class Done>
   void OnWorker(Work work, Done done) {
-    if constexpr (kOnWorkers) {
+    if constexpr (kInPlace) {
       done(work());
     } else {
       asio::post(_shared->work, [work = std::move(work), done = std::move(done),
@@ -181,7 +182,7 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
     }
     const auto rest = _buffer.cdata();
     std::string pending(static_cast<const char*>(rest.data()), rest.size());
-    if constexpr (kOnWorkers) {
+    if constexpr (kInPlace) {
       // A WebSocket lives on an event loop, with the other connections of its thread.
       auto loop = _shared->nextLoop();
       tcp::socket socket = _stream.release_socket();
@@ -199,9 +200,9 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
 
   void Reply(const HttpResponse& response, unsigned version, bool keepAlive) {
     auto out = std::make_shared<Outgoing>(ToBeast(response, version, keepAlive));
-    if constexpr (kOnWorkers) {
+    if constexpr (kInPlace) {
       // An answer that fits the socket's buffer is written here and the next request read at
-      // once: the write's completion would otherwise be queued and wake another worker.
+      // once, without a turn of the loop in between.
       beast::error_code ec;
       SocketOf(_stream).non_blocking(true, ec);
       if (!ec) http::write(SocketOf(_stream), out->serializer, ec);

@@ -28,6 +28,7 @@ struct Listener::Impl {
   Impl(ListenerConfig c, const Router& router)
       : config(std::move(c)),
         loops(ThreadCount(config.threads), 1),
+        httpLoops(ThreadCount(config.threads), 1),
         workers(1, ThreadCount(config.threads)),
         shared(std::make_shared<detail::Shared>(router, config.limits,
                                                 workers.context(0).get_executor(),
@@ -36,11 +37,12 @@ struct Listener::Impl {
                                                 })),
         acceptor(asio::make_strand(workers.context(0))) {}
 
-  // A plain connection starts on the workers, where its requests are answered; it moves to
-  // an event loop if it becomes a WebSocket. A TLS connection lives on one loop from the start.
+  // A plain connection lives on one HTTP loop, taken in turn, where its requests are read,
+  // answered and written by one thread; it moves to an event loop if it becomes a WebSocket.
+  // A TLS connection lives on one event loop from the start and hands its routes to workers.
   asio::any_io_executor HomeOfNext() {
     if (ssl) return shared->nextLoop();
-    return asio::make_strand(workers.context(0));
+    return httpLoops.context(nextHttpLoop++).get_executor();
   }
 
   void Accept() {
@@ -114,12 +116,15 @@ struct Listener::Impl {
   }
 
   ListenerConfig config;
-  // What waits on the workers may hold a loop's connection, never the other way round: the
-  // workers go first (the pending accept too), while the loops' sockets still exist.
-  detail::IoThreads loops, workers;
+  // What waits on the workers may hold a connection of either kind of loop, and what waits
+  // on an HTTP loop may hold an event loop's (an upgrade moving over), never the other way
+  // round: they go in that order (the pending accept too), while the sockets still exist.
+  // Routes run in place on the HTTP loops, so a slow store call holds only the other
+  // connections of its loop; there are as many of them as workers.
+  detail::IoThreads loops, httpLoops, workers;
   std::shared_ptr<detail::Shared> shared;
   tcp::acceptor acceptor;
-  std::atomic<std::size_t> nextLoop{0};
+  std::atomic<std::size_t> nextLoop{0}, nextHttpLoop{0};
   std::optional<asio::ssl::context> ssl;
   std::vector<std::unique_ptr<asio::steady_timer>> timers;
   unsigned short port = 0;
@@ -154,6 +159,7 @@ void Listener::Start() {
   m.Accept();
   m.StartTasks();
   m.loops.Start();
+  m.httpLoops.Start();
   m.workers.Start();
 }
 
@@ -173,6 +179,7 @@ void Listener::Stop() {
                                [&] { return m.shared->live.empty(); });
   }
   m.loops.Stop();
+  m.httpLoops.Stop();
   m.workers.Stop();
   // The posted close may not have run before the loops stopped: a stopped server must refuse
   // new connections, not leave them hanging until it is destroyed.

@@ -9,8 +9,10 @@
 namespace server::net {
 
 // The one port of the server: HTTP requests go to the router's routes, WebSocket upgrades to
-// its endpoints by path. Optional TLS; every connection bounded by the limits. Requests and
-// messages are handled on a pool of worker threads.
+// its endpoints by path. Optional TLS; every connection bounded by the limits. Each connection
+// lives on one single-threaded loop: plain HTTP ones on loops that run their routes in place,
+// WebSockets on event loops of their own; what may block off those loops runs on a pool of
+// worker threads.
 class Listener {
  public:
   // The router must outlive the listener and not change once Start has run.
@@ -19,11 +21,11 @@ class Listener {
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
 
-  // Binds and starts the workers; throws std::runtime_error when the address can't be bound or
+  // Binds and starts the threads; throws std::runtime_error when the address can't be bound or
   // the certificate can't be loaded.
   void Start();
   // Stops accepting, closes every connection (WebSocket peers get "going away"), waits briefly
-  // for them to finish, then ends the workers. Every endpoint handler has had OnClose when it
+  // for them to finish, then ends the threads. Every endpoint handler has had OnClose when it
   // returns. Idempotent.
   void Stop();
 

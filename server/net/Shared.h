@@ -24,7 +24,7 @@ class Closable {
   virtual ~Closable() = default;
   // Posted to the connection's own strand: begin closing.
   virtual void Shutdown() = 0;
-  // Called once the workers have ended, for a connection that didn't close in time.
+  // Called once every thread has ended, for a connection that didn't close in time.
   virtual void Abandon() = 0;
 };
 
@@ -34,7 +34,8 @@ struct Shared {
       : router(r), limits(l), work(std::move(w)), nextLoop(std::move(loops)) {}
   const Router& router;
   Limits limits;
-  // The worker threads: route handlers and upgrade checks run there, since they may block.
+  // The worker threads: what may block and must not hold a loop (a TLS connection's routes
+  // and upgrade checks, deferred work of endpoints) runs there.
   boost::asio::any_io_executor work;
   // The event loop the next WebSocket connection lives on, taken in turn. Any thread.
   LoopPicker nextLoop;
