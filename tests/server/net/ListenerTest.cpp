@@ -43,6 +43,58 @@ class Echo : public WebSocketHandler {
   std::atomic<int>& _closes;
 };
 
+// Holds a route until released, and tells when one is held.
+class Gate {
+ public:
+  void Hold() {
+    std::unique_lock lock(_m);
+    _entered = true;
+    _changed.notify_all();
+    _changed.wait(lock, [this] { return _released; });
+  }
+  bool WaitEntered() {
+    std::unique_lock lock(_m);
+    return _changed.wait_for(lock, std::chrono::seconds(5), [this] { return _entered; });
+  }
+  void Release() {
+    std::lock_guard lock(_m);
+    _released = true;
+    _changed.notify_all();
+  }
+
+ private:
+  std::mutex _m;
+  std::condition_variable _changed;
+  bool _entered = false, _released = false;
+};
+
+// The body of a GET answered within the time, or nothing: a call that is held must fail its
+// test, not hang it (the blocking client's reads have no deadline).
+std::optional<std::string> GetWithin(unsigned short port, const std::string& target,
+                                     std::chrono::seconds limit) {
+  namespace beast = boost::beast;
+  boost::asio::io_context io;
+  beast::tcp_stream stream(io);
+  http::request<http::string_body> req{http::verb::get, target, 11};
+  req.set(http::field::host, "127.0.0.1");
+  beast::flat_buffer buffer;
+  http::response<http::string_body> res;
+  std::optional<std::string> body;
+  stream.expires_after(limit);
+  stream.async_connect(
+      {boost::asio::ip::make_address("127.0.0.1"), port}, [&](beast::error_code ec) {
+        if (ec) return;
+        http::async_write(stream, req, [&](beast::error_code ec, std::size_t) {
+          if (ec) return;
+          http::async_read(stream, buffer, res, [&](beast::error_code ec, std::size_t) {
+            if (!ec) body = res.body();
+          });
+        });
+      });
+  io.run();
+  return body;
+}
+
 // More than a socket's buffers take at once, so its writing must wait for the reader.
 constexpr std::size_t kBigBody = 16 * 1024 * 1024;
 
@@ -66,6 +118,10 @@ class ListenerTest : public ::testing::Test {
       r.body.resize(kBigBody);
       for (std::size_t i = 0; i < r.body.size(); ++i) r.body[i] = static_cast<char>('a' + i % 26);
       return r;
+    });
+    router.Get("/hold", [this](const HttpRequest&) {
+      gate.Hold();
+      return HttpResponse{};
     });
     WebSocketEndpoint echo;
     echo.check = [](const HttpRequest& req) -> std::optional<HttpResponse> {
@@ -95,6 +151,7 @@ class ListenerTest : public ::testing::Test {
   }
 
   Router router;
+  Gate gate;
   std::atomic<int> closes{0};
   std::unique_ptr<Listener> listener;
 };
@@ -129,6 +186,23 @@ TEST_F(ListenerTest, AnAnswerLargerThanTheSocketTakesGoesOutWhole) {
     ASSERT_EQ(body.size(), kBigBody) << round;
     EXPECT_EQ(body[kBigBody - 1], static_cast<char>('a' + (kBigBody - 1) % 26));
   }
+}
+
+// Routes run in place on the loop of their connection. One that blocks holds only that
+// loop: the next connection is served on another, and WebSockets, on loops of their own,
+// are not held at all.
+TEST_F(ListenerTest, ARouteThatBlocksHoldsOnlyItsOwnLoop) {
+  const unsigned short port = listener->port();
+  WsClient ws = Open();
+  std::thread slow([&] { EXPECT_EQ(HttpCall(port, http::verb::get, "/hold").status, 200); });
+  // However the checks end, the held route is let go before the thread is joined.
+  const std::unique_ptr<std::thread, void (*)(std::thread*)> joined(
+      &slow, [](std::thread* t) { t->join(); });
+  const std::unique_ptr<Gate, void (*)(Gate*)> letGo(&gate, [](Gate* g) { g->Release(); });
+  ASSERT_TRUE(gate.WaitEntered());
+  EXPECT_EQ(GetWithin(port, "/hello?name=B", std::chrono::seconds(5)), "hello B");
+  ws.Send("still here");
+  EXPECT_EQ(ws.Receive(), "still here");
 }
 
 TEST_F(ListenerTest, UpgradesOnlyKnownPathsThatPassTheCheck) {
