@@ -247,6 +247,10 @@ class Player : public std::enable_shared_from_this<Player> {
   void OnNetworkPlayerCardsAddedToStockPile(int count);
   // The human left for good: piles laid out but not confirmed are gone with him.
   void OnPlayerLeft();
+  // A peer's copy of a seat this device plays, taken in place: what the copy says of the table
+  // comes in, while the turn that runs here (its flags, timer and pending steps, the views'
+  // subscriptions) goes on. The hand keeps the order it has here.
+  void TakeCopy(const Player& copy);
   void SetPlayerAsAI();
   // This device no longer plays the computer seat: its pending steps end here.
   void StopComputerTurn();

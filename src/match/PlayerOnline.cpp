@@ -1,3 +1,6 @@
+#include <type_traits>
+#include <vector>
+
 #include "match/MatchContext.h"
 #include "match/MatchMessages.h"
 #include "match/Player.h"
@@ -40,6 +43,41 @@ void Player::OnPlayerLeft() {
   if (_didCompleteCurrentPhase) return;
   _buildPileStackOne.clear();
   _buildPileStackTwo.clear();
+}
+
+namespace {
+
+// The copy's cards in the order held here; a card held here too stays the object the views show.
+CardList InHeldOrder(const CardList& held, const CardList& copy) {
+  CardList cards;
+  for (const CardPtr& card : held) {
+    if (IndexOfUniqueID(copy, card->uniqueID()) >= 0) cards.push_back(card);
+  }
+  for (const CardPtr& card : copy) {
+    if (IndexOfUniqueID(held, card->uniqueID()) < 0) cards.push_back(card);
+  }
+  return cards;
+}
+
+}  // namespace
+
+void Player::TakeCopy(const Player& copy) {
+  if (&copy == this) return;
+  const SeatTurn turn = _turn;
+  const PlayerType type = _playerType;
+  const CardList held = hand;
+  // Every field of the record, in the one order both records list them.
+  std::vector<const void*> fields;
+  auto note = [&fields](const char*, const auto& field) { fields.push_back(&field); };
+  Fields(copy, note);
+  std::size_t next = 0;
+  auto take = [&](const char*, auto& field) {
+    field = *static_cast<const std::remove_cvref_t<decltype(field)>*>(fields[next++]);
+  };
+  Fields(*this, take);
+  _turn = turn;
+  _playerType = type;
+  hand = InHeldOrder(held, copy.hand);
 }
 
 void Player::SetPlayerAsAI() {

@@ -129,6 +129,7 @@ class VelmoraGame {
   void CachePlayerProfiles() const;
   void LoadNetworkGame();
   // The received copy of a seat replaces this one's; holders of the old seat look it up again.
+  // A seat this device plays takes the copy in place instead (Player::TakeCopy).
   void SyncPlayer(PlayerPtr player);
   void OnOpponentPlayerValidDrop(const PUNMoveMessage& move);
   void OnOpponentHitPlayer(const PUNOnOpponentHit& msg);

@@ -95,6 +95,14 @@ void VelmoraGame::SyncPlayer(PlayerPtr player) {
   const int localId = Ctx::Room().LocalActorNumber() - 1;
   player->UpdateNetworkPlayerType(player->id() == localId ? PlayerType::LocalPlayer
                                                           : PlayerType::Opponent);
+  Player& seat = *_players[static_cast<std::size_t>(player->id())];
+  const bool playedHere = seat.isAI() ? Ctx::IsMaster() : seat.id() == localId;
+  if (playedHere && &seat != player.get()) {
+    // Exchanging the record would end what runs on it here: the turn's timer and steps, and
+    // the views bound to it.
+    seat.TakeCopy(*player);
+    return;
+  }
   // The seat's view finds its seat through the record it shows: that one must live until the
   // view has taken the new record.
   const PlayerPtr shown = std::exchange(_players[static_cast<std::size_t>(player->id())], player);

@@ -221,3 +221,40 @@ TEST_F(OnlineMirror, AHitThatWaitsLandsOnTheSeatsNewRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of the seat this device plays, taken while its turn runs here, leaves that turn as it
+// was: the timer goes on from where it was, and the player's own discard still ends the turn.
+TEST_F(OnlineMirror, ACopyOfTheSeatPlayedHereLeavesItsTurnRunning) {
+  for (bool byInput : {false, true}) {
+    SCOPED_TRACE(byInput ? "ended by the player" : "ended by the timer");
+    VelmoraGame& game = StartOnline(2);
+    game.NetworkGameOnSetNextPlayer(0);
+    game.OnNetworkPlayerTurnBegin(0);
+    Player* live = &Seat(0);
+    game.OnDeckTap(game.topDeckCard());
+    Advance(10);
+    const CardPtr held = live->Hand().front();  // what the hand's view holds
+    room.sent.clear();
+
+    manager.SyncPlayer(Copy(*live));
+    ASSERT_EQ(&Seat(0), live);
+    EXPECT_TRUE(PlayerAccess::timerRunning(*live));
+    EXPECT_EQ(live->remainingTime(), Player::PLAYERTURNTIMER - 10);
+    EXPECT_TRUE(live->didTakeCardInMyTurn());
+
+    if (byInput) {
+      EXPECT_TRUE(live->OnPlayerValidDrop(CellType::DiscardPile, 0, held, CardDragSourceType::Hand,
+                                          DropCellSides::None, PlayerType::LocalPlayer, true));
+      Advance(0.5);
+    } else {
+      Advance(Player::PLAYERTURNTIMER - 10 + 1);
+      EXPECT_TRUE(live->didTimeout());
+    }
+    EXPECT_EQ(room.Count(PunEvents::ON_MY_TURN_END), 1);
+    EXPECT_EQ(live->handCardsCount(), VelmoraGame::HANDCARDSSIZE);
+  }
+}
+
+}  // namespace
