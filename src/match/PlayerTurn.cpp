@@ -88,8 +88,11 @@ void Player::InvokeOnTurnBegin() {
   _turn.playerTurnStarted = true;
   onMyTurnBeginEvent.Invoke(false);
   VelmoraGame* match = Ctx::Match();
+  // The seat's own turn begin comes back through the room, on a slow link after the turn has
+  // ended here; a timer started then would play the seat's next turn.
+  const bool turnRuns = !_turn.playedCurrentTurn && !_turn.didDiscard;
   if (match && match->isOnline() && isMyTurn() && _playerType == PlayerType::LocalPlayer &&
-      match->useGameTimer()) {
+      match->useGameTimer() && turnRuns) {
     CancelTurnTimer();
     HandleTurnTimers().Detach();
   }

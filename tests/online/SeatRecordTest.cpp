@@ -1,6 +1,6 @@
-// The record of the seat this device plays, against peers' events that carry a whole seat: none
-// may replace it while its turn runs here, and a hit on it out of turn changes its piles without
-// ending what runs on it.
+// The seat this device plays, against what the room sends: no peer's event that carries a whole
+// seat may replace its record while its turn runs here, a hit on it out of turn changes its
+// piles without ending what runs on it, and its own turn begin coming back late starts no timer.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -124,6 +124,33 @@ TEST_F(SeatRecord, AHitOnASeatPlayedHereChangesItsPilesInPlace) {
     EXPECT_TRUE(live->didCompleteCurPhase());
     EXPECT_EQ(PlayerAccess::lastDiscard(*live), game.topDiscardPileCard());
   }
+}
+
+// The seat's own turn begin comes back through the server, on a slow link after the player has
+// already ended the turn. It starts no timer then: run out, that one would play the seat's next
+// turn for the player long before the next turn's own limit.
+TEST_F(SeatRecord, ALateTurnBeginStartsNoTimerForATurnAlreadyPlayed) {
+  room->Seat({kHost, kHere}, kHere);
+  VelmoraGame& game = Dealt({true, true}, 0);
+  Deliver(PunEvents::SET_TURN, EncodeInt(1), kHost);
+  Run(0.1);
+  Player& seat = Seat(1);
+  manager.OnDeckTap(game.topDeckCard());
+  ASSERT_TRUE(seat.OnPlayerValidDrop(CellType::DiscardPile, 0, seat.Hand().front(),
+                                     CardDragSourceType::Hand, DropCellSides::None,
+                                     PlayerType::LocalPlayer, true));
+  Run(0.3);
+  ASSERT_EQ(SentCount(PunEvents::ON_MY_TURN_END), 1);
+
+  Deliver(PunEvents::ON_MY_TURN_BEGIN, EncodeInt(1), kHere);
+  EXPECT_FALSE(PlayerAccess::timerRunning(seat));
+  Deliver(PunEvents::ON_MY_TURN_END, EncodeInt(1), kHere);
+  Deliver(PunEvents::SET_TURN, EncodeInt(0), kHost);
+  Run(30);  // the host takes his time
+  Deliver(PunEvents::SET_TURN, EncodeInt(1), kHost);
+  Run(15);  // the next turn's begin is slow to come back too
+  EXPECT_FALSE(seat.didTimeout());
+  EXPECT_EQ(SentCount(PunEvents::ON_MY_TURN_END), 1) << "the next turn was played for the player";
 }
 
 }  // namespace
