@@ -25,9 +25,14 @@ std::string RandomHex(std::size_t bytes) {
 }
 
 std::string Sha256Hex(const std::string& text) {
+  // Every authenticated call hashes its ticket: the digest is looked up once, not on each.
+  static const EVP_MD* const sha256 = [] {
+    const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return fetched ? fetched : EVP_sha256();
+  }();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &n, EVP_sha256(), nullptr) != 1) {
+  if (EVP_Digest(text.data(), text.size(), digest, &n, sha256, nullptr) != 1) {
     throw std::runtime_error("sha256 failed");
   }
   return Hex(digest, n);

@@ -18,8 +18,8 @@ namespace {
 namespace asio = boost::asio;
 namespace websocket = beast::websocket;
 
-// The request as routes see it; null when the target is malformed.
-std::optional<HttpRequest> ToHttpRequest(const Request& req, const std::string& remote) {
+// The request as routes see it, taking its body; null when the target is malformed.
+std::optional<HttpRequest> ToHttpRequest(Request& req, const std::string& remote) {
   auto target = ParseTarget(std::string_view(req.target().data(), req.target().size()));
   if (!target) return std::nullopt;
   HttpRequest out;
@@ -32,18 +32,18 @@ std::optional<HttpRequest> ToHttpRequest(const Request& req, const std::string& 
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     out.headers[name] = std::string(field.value());
   }
-  out.body = req.body();
+  out.body = std::move(req.body());
   out.remoteAddress = remote;
   return out;
 }
 
-http::response<http::string_body> ToBeast(const HttpResponse& r, unsigned version, bool keepAlive) {
+http::response<http::string_body> ToBeast(HttpResponse r, unsigned version, bool keepAlive) {
   http::response<http::string_body> res{static_cast<http::status>(r.status), version};
   res.set(http::field::server, "velmora-server");
   res.set(http::field::content_type, r.contentType);
   for (const auto& [name, value] : r.headers) res.set(name, value);
   res.keep_alive(keepAlive);
-  res.body() = r.body;
+  res.body() = std::move(r.body);
   res.prepare_payload();
   return res;
 }
@@ -130,7 +130,7 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
           return self->_shared->router.Handle(request);
         },
         [self = this->shared_from_this(), version = req.version(), keepAlive = req.keep_alive()](
-            HttpResponse response) { self->Reply(response, version, keepAlive); });
+            HttpResponse response) { self->Reply(std::move(response), version, keepAlive); });
   }
 
   // Routes and upgrade checks may block on the store. A plain connection lives on an HTTP
@@ -198,14 +198,15 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
     }
   }
 
-  void Reply(const HttpResponse& response, unsigned version, bool keepAlive) {
-    auto out = std::make_shared<Outgoing>(ToBeast(response, version, keepAlive));
+  void Reply(HttpResponse response, unsigned version, bool keepAlive) {
+    auto out = std::make_shared<Outgoing>(ToBeast(std::move(response), version, keepAlive));
     if constexpr (kInPlace) {
       // An answer that fits the socket's buffer is written here and the next request read at
       // once, without a turn of the loop in between.
       beast::error_code ec;
-      SocketOf(_stream).non_blocking(true, ec);
-      if (!ec) http::write(SocketOf(_stream), out->serializer, ec);
+      tcp::socket& socket = SocketOf(_stream);
+      if (!socket.non_blocking()) socket.non_blocking(true, ec);
+      if (!ec) http::write(socket, out->serializer, ec);
       if (ec != asio::error::would_block) return AfterReply(ec, keepAlive);
     }
     http::async_write(_stream, out->serializer,
