@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
 #include "platform/Log.h"
@@ -68,7 +69,8 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
   HttpSession(std::shared_ptr<Shared> shared, std::string remote, Args&&... args)
       : _shared(std::move(shared)),
         _stream(std::forward<Args>(args)...),
-        _remote(std::move(remote)) {}
+        _remote(std::move(remote)),
+        _timer(_stream.get_executor()) {}
 
   ~HttpSession() override {
     if (_id) _shared->Unregister(_id);
@@ -99,20 +101,32 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
     _parser.emplace();
     _parser->header_limit(static_cast<std::uint32_t>(l.maxHttpHeaderBytes));
     _parser->body_limit(l.maxHttpBodyBytes);
-    beast::get_lowest_layer(_stream).expires_after(Seconds(l.headerTimeoutSeconds));
+    ExpireAfter(l.headerTimeoutSeconds);
     http::async_read_header(_stream, _buffer, *_parser,
                             [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                               self->OnHeader(ec);
                             });
   }
 
-  // A declared length over the limit fails here, before any of its body is read.
+  // A declared length over the limit fails here, before any of its body is read. A body that
+  // came in with its header is parsed at once: a read of it would complete only after another
+  // turn of the loop.
   void OnHeader(beast::error_code ec) {
+    if (!ec) ParseBuffered(ec);
     if (ec || _parser->is_done()) return OnRead(ec);
-    beast::get_lowest_layer(_stream).expires_after(Seconds(_shared->limits.bodyTimeoutSeconds));
+    ExpireAfter(_shared->limits.bodyTimeoutSeconds);
     http::async_read(
         _stream, _buffer, *_parser,
         [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+  }
+
+  void ParseBuffered(beast::error_code& ec) {
+    while (_buffer.size() > 0 && !_parser->is_done()) {
+      const std::size_t used = _parser->put(_buffer.data(), ec);
+      _buffer.consume(used);
+      if (ec == http::error::need_more) ec = {};
+      if (ec || used == 0) return;
+    }
   }
 
   void OnRead(beast::error_code ec) {
@@ -209,6 +223,8 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
       if (!ec) http::write(socket, out->serializer, ec);
       if (ec != asio::error::would_block) return AfterReply(ec, keepAlive);
     }
+    // The peer has a body's time to take what the socket couldn't.
+    ExpireAfter(_shared->limits.bodyTimeoutSeconds);
     http::async_write(_stream, out->serializer,
                       [self = this->shared_from_this(), out, keepAlive](
                           beast::error_code ec, std::size_t) { self->AfterReply(ec, keepAlive); });
@@ -228,8 +244,35 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
     beast::error_code ec;
     SocketOf(_stream).shutdown(tcp::socket::shutdown_send, ec);
     if (ec) return CloseSocket();
-    beast::get_lowest_layer(_stream).expires_after(Seconds(_shared->limits.lingerSeconds));
+    ExpireAfter(_shared->limits.lingerSeconds);
     Drain();
+  }
+
+  // The time the peer has for what is awaited now. A plain connection keeps one timer for its
+  // life, and a new deadline only moves a time point: the timer, firing early, waits on for
+  // the rest. A timer re-armed and cancelled for every request costs two system calls and a
+  // handler each time.
+  void ExpireAfter(double seconds) {
+    if constexpr (kInPlace) {
+      _deadline = Clock::now() + Seconds(seconds);
+      if (!_watching || _deadline < _armedFor) Watch();
+    } else {
+      beast::get_lowest_layer(_stream).expires_after(Seconds(seconds));
+    }
+  }
+
+  // Re-arming cancels the wait before: its handler then returns, leaving the new one to watch.
+  void Watch() {
+    _watching = true;
+    _armedFor = _deadline;
+    _timer.expires_at(_deadline);
+    _timer.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
+      auto self = weak.lock();
+      if (!self || ec) return;
+      self->_watching = false;
+      if (Clock::now() < self->_deadline) return self->Watch();
+      self->CloseSocket();
+    });
   }
 
   void Drain() {
@@ -262,6 +305,9 @@ class HttpSession : public Closable, public std::enable_shared_from_this<HttpSes
   beast::flat_buffer _buffer;
   std::optional<http::request_parser<http::string_body>> _parser;
   std::uint64_t _id = 0;
+  asio::steady_timer _timer;  // plain connections only: see ExpireAfter
+  Clock::time_point _deadline = Clock::time_point::max(), _armedFor = Clock::time_point::max();
+  bool _watching = false;
 };
 
 }  // namespace

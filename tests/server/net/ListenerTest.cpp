@@ -311,6 +311,31 @@ TEST_F(ListenerTest, OneAddressCanNotHoldEverySlot) {
   EXPECT_TRUE(idle[0]->ReadFor(2).closed) << "an idle socket goes after the header time";
 }
 
+// A kept-alive connection has the whole header time for each of its requests, however long
+// it has been open, and a body is read whether it comes with its header or after it.
+TEST_F(ListenerTest, EachRequestOfAKeptAliveConnectionGetsTheHeaderTime) {
+  ListenerConfig config;
+  config.limits.headerTimeoutSeconds = 0.4;
+  Listener timed(config, router);
+  timed.Start();
+  testnet::RawClient c(timed.port());
+  const std::string header = "POST /size HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\n";
+  for (int i = 0; i < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // 1 s in all, each within 0.4 s
+    if (i % 2 == 0) {
+      ASSERT_TRUE(c.Write(header + "abcde"));
+    } else {
+      ASSERT_TRUE(c.Write(header + "ab"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ASSERT_TRUE(c.Write("cde"));
+    }
+    auto answer = c.ReadFor(0.1);
+    EXPECT_NE(answer.bytes.find("\r\n\r\n5"), std::string::npos) << i << ": " << answer.bytes;
+    ASSERT_FALSE(answer.closed) << i;
+  }
+  EXPECT_TRUE(c.ReadFor(2).closed) << "an idle connection goes after the header time";
+}
+
 TEST_F(ListenerTest, ADroppedPeerIsLoggedOnce) {
   platform::LogCapture log;
   WsClient slow = Open();

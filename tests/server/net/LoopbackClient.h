@@ -129,7 +129,8 @@ class RawClient {
       _socket.async_read_some(boost::asio::buffer(buf), [&](beast::error_code ec, std::size_t n) {
         out.bytes.append(buf, n);
         if (ec) {
-          out.closed = true;
+          // The read cancelled at the end of the time is not the server's doing.
+          out.closed = ec != boost::asio::error::operation_aborted;
           return;
         }
         next();
