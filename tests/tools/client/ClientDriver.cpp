@@ -18,6 +18,7 @@
 #include "match/VelmoraGame.h"
 #include "match/VelmoraGameManager.h"
 #include "menu/IntroScreenUIController.h"
+#include "platform/Log.h"
 #include "platform/ui/RichText.h"
 #include "table/GameSceneUIController.h"
 #include "table/UIChat.h"
@@ -88,6 +89,21 @@ json Seats() {
   return out;
 }
 
+// The turn of the device's own seat as its record holds it: what a stalled turn is waiting for.
+json SeatTurn(const Velmora::Player& seat) {
+  const auto token = seat.TurnToken();
+  return {{"started", seat.playerTurnStarted()},
+          {"drew", seat.didTakeCardInMyTurn()},
+          {"discarded", seat.didDropCardOnDiscardPileInMyTurn()},
+          {"played", seat.playedCurrentTurn()},
+          {"timedOut", seat.didTimeout()},
+          {"timeLeft", seat.remainingTime()},
+          {"mayMove", seat.MayMove()},
+          {"token", !token                             ? "none"
+                    : token->IsCancellationRequested() ? "cancelled"
+                                                       : "live"}};
+}
+
 json Board(const std::vector<LeaderboardItemPtr>& rows) {
   json out = json::array();
   for (const auto& r : rows) {
@@ -156,6 +172,9 @@ json ClientDriver::Handle(const std::string& line) {
   if (command == "chat") return TypeChat(argument);
   if (command == "autoplay") {
     _autoplay = argument == "on";
+    // A match that plays itself keeps the match's warnings (refused moves, dropped events) in
+    // the client's log, for a look after a failure.
+    if (_autoplay) platform::Log::SetMinimumLevel(platform::LogLevel::Warning);
     return Done();
   }
   if (command == "speed") {
@@ -204,6 +223,7 @@ json ClientDriver::State() const {
   s["turn"] = match ? match->currentPlayerIndex() : -1;
   const Velmora::Player* local = manager ? manager->localPlayer() : nullptr;
   s["local"] = local ? local->id() : -1;
+  if (local) s["seat"] = SeatTurn(*local);
   auto* alert = platform::SceneManager::Current().FindObjectOfType<UIInvitationAlert>();
   s["alert"] = alert && alert->showing() && alert->messageLabel ? alert->messageLabel->text : "";
   s["achievements"] = Achievements();
