@@ -1,6 +1,8 @@
 #include "HumanSeat.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
 
 #include "match/ComputerResults.h"
 #include "match/VelmoraGame.h"
@@ -20,12 +22,32 @@ VelmoraGameManager* Manager() {
   return VelmoraGameManager::instance;
 }
 
+// The cards each seat threw away lately, by id (a received record brings new card objects).
+// Two seats that take each other's throws pass the same few cards round for ever while the
+// deck stays full; a seat does not take back what it threw, as the computer player does not.
+std::deque<int>& ThrownBy(const Player& seat) {
+  static std::map<const Player*, std::deque<int>> thrown;
+  return thrown[&seat];
+}
+constexpr std::size_t kThrowsRemembered = 12;
+
+void RememberThrow(const Player& seat, const CardPtr& card) {
+  std::deque<int>& thrown = ThrownBy(seat);
+  thrown.push_back(card->uniqueID());
+  if (thrown.size() > kThrowsRemembered) thrown.pop_front();
+}
+
+bool ThrewIt(const Player& seat, const CardPtr& card) {
+  const std::deque<int>& thrown = ThrownBy(seat);
+  return std::find(thrown.begin(), thrown.end(), card->uniqueID()) != thrown.end();
+}
+
 void Draw(Player& seat) {
   VelmoraGameManager* m = Manager();
   VelmoraGame* match = m ? m->gameInstance() : nullptr;
   if (!match || seat.didTakeCardInMyTurn()) return;
   CardPtr top = match->topDiscardPileCard();
-  if (top && top->cardRank() != CardRank::Skip && seat.IsCardUseful(top)) {
+  if (top && top->cardRank() != CardRank::Skip && seat.IsCardUseful(top) && !ThrewIt(seat, top)) {
     m->OnDiscardPileTap(top);
   } else if (CardPtr deck = match->topDeckCard()) {
     m->OnDeckTap(deck);
@@ -91,8 +113,9 @@ void Discard(Player& seat) {
       return;
     }
   }
-  seat.OnPlayerValidDrop(CellType::DiscardPile, 0, card, CardDragSourceType::Hand,
-                         DropCellSides::None, PlayerType::LocalPlayer, true);
+  if (seat.OnPlayerValidDrop(CellType::DiscardPile, 0, card, CardDragSourceType::Hand,
+                             DropCellSides::None, PlayerType::LocalPlayer, true))
+    RememberThrow(seat, card);
 }
 
 }  // namespace
