@@ -12,6 +12,9 @@ namespace {
 
 using Setter = std::function<bool(ServerOptions&, const std::string&)>;
 
+// Far above what one database serves well; a typo's thousands would exhaust its slots.
+constexpr int kMaxDbConnections = 512;
+
 struct Option {
   const char* name;
   const char* valueName;  // null for a switch
@@ -65,6 +68,11 @@ const std::vector<Option>& Options() {
       {"public-address", "URL",
        "ws://host:port as clients reach this node, for nodes that send clients on (from --listen)",
        Text(&ServerOptions::publicAddress)},
+      {"db-connections", "N", "PostgreSQL connections of the backend's pool (8)",
+       [](ServerOptions& o, const std::string& v) {
+         return ParseNumber(v, o.store.connections) && o.store.connections >= 1 &&
+                o.store.connections <= kMaxDbConnections;
+       }},
       {"threads", "N", "worker threads (0: one per core, at most 8)",
        [](ServerOptions& o, const std::string& v) { return ParseNumber(v, o.listener.threads); }},
       {"tls-cert", "FILE", "PEM certificate chain; with --tls-key every connection is TLS",
@@ -232,7 +240,8 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& args, Serv
     Apply(name, value, "", out, problems);
   }
   if (auto store = ParseStore(out.storeText)) {
-    out.store = *store;
+    out.store.kind = store->kind;
+    out.store.location = store->location;
   } else {
     problems.push_back("bad --store " + out.storeText + " (sqlite:PATH or postgresql://...)");
   }

@@ -28,7 +28,7 @@ void AddRoutes(net::Router& router, std::vector<Route> routes, std::shared_ptr<v
 
 std::shared_ptr<BackendService> Install(ServiceContext& context) {
   auto backend = std::make_shared<Backend>();
-  backend->store = store::OpenStore(StoreText(context.store));
+  backend->store = store::OpenStore(StoreText(context.store), "", context.store.connections);
   BackendConfig config = context.backendConfig.empty() ? BackendConfig::Defaults()
                                                        : BackendConfig::Load(context.backendConfig);
   backend->service = std::make_unique<BackendService>(*backend->store, std::move(config));

@@ -15,6 +15,7 @@ struct StoreAddress {
   enum class Kind { Sqlite, Postgres };
   Kind kind = Kind::Sqlite;
   std::string location;  // the file path, or the whole connection string
+  int connections = 8;   // PostgreSQL: the backend's pool (SQLite has its own one writer)
 };
 
 // What a service library is handed at start-up to join the server: it registers its HTTP

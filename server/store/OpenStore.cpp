@@ -9,7 +9,8 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
 }
 }  // namespace
 
-std::unique_ptr<Store> OpenStore(const std::string& address, const std::string& pgSchema) {
+std::unique_ptr<Store> OpenStore(const std::string& address, const std::string& pgSchema,
+                                 int pgConnections) {
   if (StartsWith(address, "sqlite:")) {
     std::string path = address.substr(7);
     if (path.empty()) throw StoreError("store: sqlite needs a path (sqlite:PATH)");
@@ -17,6 +18,7 @@ std::unique_ptr<Store> OpenStore(const std::string& address, const std::string& 
   }
   PostgresOptions options;
   options.schema = pgSchema;
+  options.connections = pgConnections;
   if (StartsWith(address, "postgres:") && !StartsWith(address, "postgres://")) {
     options.conninfo = address.substr(9);
   } else if (StartsWith(address, "postgresql://") || StartsWith(address, "postgres://")) {

@@ -131,7 +131,8 @@ class Store {
 
 // "sqlite:PATH", "sqlite::memory:", "postgres:CONNINFO" or a postgresql:// URI. The schema is
 // created or migrated before this returns.
-std::unique_ptr<Store> OpenStore(const std::string& address, const std::string& pgSchema = "");
+std::unique_ptr<Store> OpenStore(const std::string& address, const std::string& pgSchema = "",
+                                 int pgConnections = 8);
 
 // Over an already opened pool (tests pick the schema).
 std::unique_ptr<Store> MakeSqlStore(std::unique_ptr<SqlPool> pool);

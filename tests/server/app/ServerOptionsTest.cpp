@@ -49,17 +49,22 @@ TEST(ServerOptionsTest, FlagsOverrideTheFileAndProblemsAreListed) {
          "store = sqlite:file.db   # comment\n";
   }
   ServerOptions o;
-  EXPECT_TRUE(Parse({"--config", path, "--listen=127.0.0.1:9001", "--threads", "3"}, o).empty());
+  EXPECT_TRUE(Parse({"--config", path, "--listen=127.0.0.1:9001", "--threads", "3",
+                     "--db-connections", "32"},
+                    o)
+                  .empty());
   EXPECT_EQ(o.listener.port, 9001);
   EXPECT_EQ(o.listener.threads, 3u);
+  EXPECT_EQ(o.store.connections, 32);  // kept when the store's address is parsed after it
   EXPECT_EQ(o.listener.limits.maxMessageBytes, 2048u);
   EXPECT_TRUE(o.devTickets);
   EXPECT_EQ(o.store.location, "file.db");
 
   ServerOptions bad;
-  auto problems = Parse(
-      {"--nope", "--threads", "x", "--store", "mysql://a", "--listen", "--messages-per-second=-1"},
-      bad);
-  EXPECT_EQ(problems.size(), 5u);
+  auto problems =
+      Parse({"--nope", "--threads", "x", "--store", "mysql://a", "--listen",
+             "--messages-per-second=-1", "--db-connections", "0", "--db-connections=100000"},
+            bad);
+  EXPECT_EQ(problems.size(), 7u);
   std::remove(path.c_str());
 }
