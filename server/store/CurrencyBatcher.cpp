@@ -6,19 +6,32 @@
 
 namespace server::store {
 CurrencyResult CurrencyBatcher::Change(const CurrencyChange& change) {
-  Waiter me{&change, {}, true, false, {}};
+  static thread_local std::counting_semaphore<> semaphore(0);
+  Waiter me{&change, &semaphore, {}, true, false};
   std::unique_lock lock(_mutex);
   _queue.push_back(&me);
-  while (!me.done) {
+  while (!me.done || me.received < me.sent) {
     // A change already taken into a batch waits for it, wherever it is written.
-    if (_free > 0 && me.queued) {
-      WriteBatch(lock);
-    } else {
-      me.wake.wait(lock);
+    if (!me.done && _free > 0 && me.queued) {
+      WriteBatch(lock, me);
+      continue;
     }
+    lock.unlock();
+    semaphore.acquire();
+    lock.lock();
+    ++me.received;
   }
   if (me.outcome.error) std::rethrow_exception(me.outcome.error);
   return me.outcome.result;
+}
+
+void CurrencyBatcher::Send(Waiter& w, std::vector<std::counting_semaphore<>*>& wakes) {
+  ++w.sent;
+  wakes.push_back(w.semaphore);
+}
+
+void CurrencyBatcher::WakeNextWriter(std::vector<std::counting_semaphore<>*>& wakes) {
+  if (_free > 0 && !_queue.empty()) Send(*_queue.front(), wakes);
 }
 
 // The oldest waiting changes, sorted so that rows lock in one order whoever writes; two
@@ -35,24 +48,30 @@ std::vector<CurrencyBatcher::Waiter*> CurrencyBatcher::TakeBatch() {
   return batch;
 }
 
-void CurrencyBatcher::WriteBatch(std::unique_lock<std::mutex>& lock) {
+void CurrencyBatcher::WriteBatch(std::unique_lock<std::mutex>& lock, const Waiter& self) {
   --_free;
   auto batch = TakeBatch();
-  if (_free > 0 && !_queue.empty()) _queue.front()->wake.notify_one();
+  std::vector<std::counting_semaphore<>*> wakes;
+  WakeNextWriter(wakes);
   lock.unlock();
+  for (auto* s : wakes) s->release();
   std::vector<const CurrencyChange*> changes;
   changes.reserve(batch.size());
   for (const Waiter* w : batch) changes.push_back(w->change);
   auto outcomes = Write(changes);
   lock.lock();
   ++_free;
+  wakes.clear();
   for (std::size_t i = 0; i < batch.size(); ++i) {
     batch[i]->outcome = std::move(outcomes[i]);
     batch[i]->done = true;
-    batch[i]->wake.notify_one();
+    if (batch[i] != &self) Send(*batch[i], wakes);
   }
   // The oldest change left writes the next batch.
-  if (!_queue.empty()) _queue.front()->wake.notify_one();
+  WakeNextWriter(wakes);
+  lock.unlock();
+  for (auto* s : wakes) s->release();
+  lock.lock();
 }
 
 void CurrencyBatcher::Alone(SqlConnection& c, const CurrencyChange& change, CurrencyOutcome& out) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <semaphore>
 #include <vector>
 
 #include "server/store/CurrencyChange.h"
@@ -29,16 +29,24 @@ class CurrencyBatcher {
   std::vector<CurrencyOutcome> Write(const std::vector<const CurrencyChange*>& changes);
 
  private:
+  // A waiter sleeps on its thread's semaphore, so it is woken after the lock is let go (a
+  // thread woken while the lock is held only sleeps again on the lock). It leaves only once
+  // every wake sent to it has arrived: no wake can reach a semaphore after its thread is gone.
   struct Waiter {
     const CurrencyChange* change;
+    std::counting_semaphore<>* semaphore;
     CurrencyOutcome outcome;
     bool queued = true;  // not yet taken into a batch
     bool done = false;
-    std::condition_variable wake;
+    int sent = 0;      // wakes sent to it, under the lock
+    int received = 0;  // wakes it took
   };
 
   std::vector<Waiter*> TakeBatch();
-  void WriteBatch(std::unique_lock<std::mutex>& lock);
+  void WriteBatch(std::unique_lock<std::mutex>& lock, const Waiter& self);
+  // Wakes the oldest waiting change to write the next batch, when a batch may start.
+  void WakeNextWriter(std::vector<std::counting_semaphore<>*>& wakes);
+  static void Send(Waiter& w, std::vector<std::counting_semaphore<>*>& wakes);
   void Alone(SqlConnection& c, const CurrencyChange& change, CurrencyOutcome& out);
 
   SqlPool& _pool;
