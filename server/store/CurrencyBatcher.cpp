@@ -1,6 +1,7 @@
 #include "server/store/CurrencyBatcher.h"
 
 #include <algorithm>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -76,37 +77,58 @@ void CurrencyBatcher::WriteBatch(std::unique_lock<std::mutex>& lock, const Waite
 
 void CurrencyBatcher::Alone(SqlConnection& c, const CurrencyChange& change, CurrencyOutcome& out) {
   try {
-    out.result = ApplyOne(c, change);
+    out.result = ChangeOne(c, change);
   } catch (...) {
     out.error = std::current_exception();
   }
 }
+
+namespace {
+
+const std::string kPlainUpdate = kGuardedCurrencyUpdate;
+
+SqlRun RunOf(const CurrencyChange& ch) {
+  if (ch.requestKey.empty())
+    return {&kPlainUpdate, {ch.playerId, ch.code, ch.delta, ch.maxBalance}};
+  return {&kKeyedCurrencyUpdate,
+          {ch.playerId, ch.code, ch.delta, ch.maxBalance, ch.requestKey, ch.now}};
+}
+
+bool AnyKeyed(const std::vector<const CurrencyChange*>& changes) {
+  return std::any_of(changes.begin(), changes.end(),
+                     [](const CurrencyChange* ch) { return !ch->requestKey.empty(); });
+}
+
+}  // namespace
 
 std::vector<CurrencyOutcome> CurrencyBatcher::Write(
     const std::vector<const CurrencyChange*>& changes) {
   std::vector<CurrencyOutcome> out(changes.size());
   try {
     auto conn = _pool.Acquire();
-    if (changes.size() == 1) {
-      Alone(*conn, *changes[0], out[0]);
-      return out;
-    }
-    std::vector<SqlParams> each;
-    each.reserve(changes.size());
-    for (const auto* ch : changes)
-      each.push_back({ch->playerId, ch->code, ch->delta, ch->maxBalance});
-    std::vector<SqlRows> rows;
-    try {
-      rows = conn->Pipeline(kGuardedCurrencyUpdate, each);
-    } catch (const StoreConnectionLost&) {
-      throw;  // the batch may have been written: writing it again could apply it twice
-    } catch (const StoreError&) {
-      // The database refused the batch, so nothing of it was kept: one change's fault must
-      // not fail the others.
+    // SQLite can't update inside a WITH, and it has one writer anyway.
+    const bool alone = (changes.size() == 1 && changes[0]->requestKey.empty()) ||
+                       (conn->Dialect() == SqlDialect::Sqlite && AnyKeyed(changes));
+    if (alone) {
       for (std::size_t i = 0; i < changes.size(); ++i) Alone(*conn, *changes[i], out[i]);
       return out;
     }
-    // What the guard held back (a refusal, or an account's first change) is settled alone.
+    std::vector<SqlRun> runs;
+    runs.reserve(changes.size());
+    for (const auto* ch : changes) runs.push_back(RunOf(*ch));
+    std::vector<SqlRows> rows;
+    try {
+      rows = conn->Pipeline(runs);
+    } catch (const StoreConnectionLost&) {
+      throw;  // the batch may have been written: writing it again could apply it twice
+    } catch (const StoreError&) {
+      // The database refused the batch (a key taken before is one way), so nothing of it was
+      // kept: one change's fault must not fail the others, and a replay is answered alone.
+      for (std::size_t i = 0; i < changes.size(); ++i) Alone(*conn, *changes[i], out[i]);
+      return out;
+    }
+    // What the guard held back (a refusal, or an account's first change) is settled alone; a
+    // keyed one claims its key there, so a replay held back is still answered as one.
     for (std::size_t i = 0; i < changes.size(); ++i) {
       if (rows[i].empty()) {
         Alone(*conn, *changes[i], out[i]);

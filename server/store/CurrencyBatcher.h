@@ -10,7 +10,7 @@
 
 namespace server::store {
 
-// Gathers the plain coin changes that arrive while others are being written and writes them
+// Gathers the coin changes that arrive while others are being written and writes them
 // together: one database round trip and one commit for a crowd of players instead of one
 // each. The caller whose change finds a free slot writes the batch itself, so a lone change
 // waits for nobody. Each batch takes its rows in key order, as every other batch (of this

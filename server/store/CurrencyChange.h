@@ -27,6 +27,15 @@ inline constexpr const char* kGuardedCurrencyUpdate =
     "UPDATE currency SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
     "AND balance + $3 >= 0 AND balance + $3 <= $4 RETURNING balance";
 
+// The guarded update and its request key's record as one statement, so that a keyed change
+// costs one round trip. Parameters: the update's, then the key and the time. No row when the
+// guard held the change back (the key stays free); a unique violation when the key was taken
+// before, which undoes the update with its transaction.
+inline const std::string kKeyedCurrencyUpdate =
+    std::string("WITH upd AS (") + kGuardedCurrencyUpdate +
+    ") INSERT INTO currency_requests (player_id, request_key, balance, applied, created_at) "
+    "SELECT $1, $5::text, balance, $3, $6::bigint FROM upd RETURNING balance";
+
 // What became of one change of a batch: its result, or the error it met.
 struct CurrencyOutcome {
   CurrencyResult result;
@@ -34,6 +43,8 @@ struct CurrencyOutcome {
 };
 
 // The change alone, in its own transaction when it carries a request key.
+// On PostgreSQL it locks the account's row before it claims the key, in the order the keyed
+// statement takes them, so that the two never wait for each other.
 CurrencyResult ChangeOne(SqlConnection& c, const CurrencyChange& change);
 
 // The guarded update of one account, making its row on the first change.

@@ -95,32 +95,37 @@ class PostgresConnection final : public SqlConnection {
   }
 
   // All runs go out before the first answer is read, and one sync ends them: the database
-  // runs them as one implicit transaction and answers them together.
-  std::vector<SqlRows> Pipeline(const std::string& sql,
-                                const std::vector<SqlParams>& each) override {
-    if (each.empty()) return {};
+  // runs them as one implicit transaction and answers them together. Statements are prepared
+  // before, as preparing waits for its answer.
+  std::vector<SqlRows> Pipeline(const std::vector<SqlRun>& runs) override {
+    if (runs.empty()) return {};
     EnsureOpen();
-    const std::string& name = Prepare(sql, static_cast<int>(each[0].size()));
-    if (PQenterPipelineMode(_conn) != 1) Broken(sql);
-    for (const auto& params : each) {
-      Bound b(params);
-      if (PQsendQueryPrepared(_conn, name.c_str(), b.Count(), b.values.data(), b.lengths.data(),
-                              b.formats.data(), 0) != 1) {
-        Broken(sql);
+    std::vector<const std::string*> names;
+    names.reserve(runs.size());
+    for (const auto& run : runs)
+      names.push_back(&Prepare(*run.sql, static_cast<int>(run.params.size())));
+    const std::string& first = *runs[0].sql;
+    if (PQenterPipelineMode(_conn) != 1) Broken(first);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      Bound b(runs[i].params);
+      if (PQsendQueryPrepared(_conn, names[i]->c_str(), b.Count(), b.values.data(),
+                              b.lengths.data(), b.formats.data(), 0) != 1) {
+        Broken(*runs[i].sql);
       }
     }
-    if (PQpipelineSync(_conn) != 1) Broken(sql);
+    if (PQpipelineSync(_conn) != 1) Broken(first);
     std::vector<SqlRows> out;
     std::string failure;
-    for (std::size_t i = 0; i < each.size(); ++i) {
+    for (const auto& run : runs) {
       Result r(PQgetResult(_conn));
-      if (!r) Broken(sql);
+      if (!r) Broken(*run.sql);
       const auto status = PQresultStatus(r.get());
       if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
         out.push_back(RowsOf(r.get()));
       } else if (failure.empty()) {
-        failure =
-            status == PGRES_PIPELINE_ABORTED ? "pipeline aborted" : PQresultErrorMessage(r.get());
+        failure = status == PGRES_PIPELINE_ABORTED
+                      ? "pipeline aborted"
+                      : PQresultErrorMessage(r.get()) + (" in: " + run.sql->substr(0, 120));
       }
       // Each run's answers, aborted ones too, end with a null result.
       while (Result more{PQgetResult(_conn)}) {
@@ -129,9 +134,9 @@ class PostgresConnection final : public SqlConnection {
     Result sync(PQgetResult(_conn));
     if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC ||
         PQexitPipelineMode(_conn) != 1) {
-      Broken(sql);
+      Broken(first);
     }
-    if (!failure.empty()) throw StoreError("postgres: " + failure + " in: " + sql.substr(0, 120));
+    if (!failure.empty()) throw StoreError("postgres: " + failure);
     return out;
   }
 

@@ -20,12 +20,11 @@ std::int64_t SqlRow::Int(std::size_t i) const {
   return v;
 }
 
-std::vector<SqlRows> SqlConnection::Pipeline(const std::string& sql,
-                                             const std::vector<SqlParams>& each) {
+std::vector<SqlRows> SqlConnection::Pipeline(const std::vector<SqlRun>& runs) {
   return InTransaction(*this, [&](SqlConnection& c) {
     std::vector<SqlRows> out;
-    out.reserve(each.size());
-    for (const auto& params : each) out.push_back(c.Query(sql, params));
+    out.reserve(runs.size());
+    for (const auto& run : runs) out.push_back(c.Query(*run.sql, run.params));
     return out;
   });
 }

@@ -35,14 +35,20 @@ using SqlRows = std::vector<SqlRow>;
 
 enum class SqlDialect { Sqlite, Postgres };
 
+// One statement of a pipeline with its parameters; the text outlives the pipeline.
+struct SqlRun {
+  const std::string* sql;
+  SqlParams params;
+};
+
 class SqlConnection {
  public:
   virtual ~SqlConnection() = default;
   // Runs one statement; rows of a SELECT or RETURNING clause come back as text.
   virtual SqlRows Query(const std::string& sql, const SqlParams& params = {}) = 0;
-  // Runs one statement once for each list of parameters, in order and in one transaction,
-  // waiting for the database once where it can. When one run fails none is kept.
-  virtual std::vector<SqlRows> Pipeline(const std::string& sql, const std::vector<SqlParams>& each);
+  // Runs the statements in order and in one transaction, waiting for the database once where
+  // it can. When one run fails none is kept.
+  virtual std::vector<SqlRows> Pipeline(const std::vector<SqlRun>& runs);
   // Several statements without parameters (schema steps).
   virtual void Script(const std::string& sql) = 0;
   virtual void Begin() = 0;

@@ -51,8 +51,13 @@ CurrencyResult ChangeOne(SqlConnection& c, const CurrencyChange& change) {
   const auto& [playerId, code, delta, maxBalance, requestKey, now] = change;
   c.Begin();
   try {
-    // The key row is claimed first: a concurrent retry with the same key waits on it and then
-    // finds it taken. A refused change rolls back, so the key stays free for a later retry.
+    if (c.Dialect() == SqlDialect::Postgres) {
+      c.Query("SELECT 1 FROM currency WHERE player_id = $1 AND code = $2 FOR UPDATE",
+              {playerId, code});
+    }
+    // The key row is claimed before the update: a concurrent retry with the same key waits on it
+    // and then finds it taken. A refused change rolls back, so the key stays free for a later
+    // retry.
     auto claimed = c.Query(
         "INSERT INTO currency_requests (player_id, request_key, balance, created_at) "
         "VALUES ($1, $2, 0, $3) ON CONFLICT DO NOTHING RETURNING request_key",
@@ -86,8 +91,7 @@ CurrencyResult SqlStore::ChangeCurrency(const std::string& playerId, const std::
                                         std::int64_t delta, std::int64_t maxBalance,
                                         const std::string& requestKey, std::int64_t now) {
   CurrencyChange change{playerId, code, delta, maxBalance, requestKey, now};
-  // A keyed change takes several statements of its own; the plain ones are gathered.
-  if (_batcher && requestKey.empty()) return _batcher->Change(change);
+  if (_batcher) return _batcher->Change(change);
   auto conn = _pool->Acquire();
   return ChangeOne(*conn, change);
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -149,8 +150,52 @@ std::string PostgresUri(const std::string& conninfo, const std::string& schema) 
 
 class ServerKillTest : public ::testing::TestWithParam<StoreKind> {};
 
-// Many players add coins at once until the server is killed: every change answered as applied is
-// kept, and at most each player's one unanswered change besides.
+// Starts velmora-server on the store and waits until it answers.
+pid_t ServeStore(const std::string& address, unsigned short port) {
+  // More workers than database connections: changes queue for a connection and go in batches.
+  pid_t server = Spawn({"--listen", "127.0.0.1:" + std::to_string(port), "--store", address,
+                        "--threads", "32", "--log-level", "error"});
+  bool up = false;
+  for (int i = 0; i < 250 && !(up = Healthy(port)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(up);
+  return server;
+}
+
+// One kept-alive connection, so that a player's changes come fast enough to meet others'.
+class CoinClient {
+ public:
+  CoinClient(unsigned short port, const std::string& ticket) : _stream(_io) {
+    _stream.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+    _req.set(testnet::http::field::host, "127.0.0.1");
+    _req.set("x-session-ticket", ticket);
+  }
+  // Adds one coin; the reply's body, or nothing when refused.
+  std::optional<nlohmann::json> Add(const std::string& requestKey) {
+    nlohmann::json body{{"code", "CN"}, {"amount", 1}};
+    if (!requestKey.empty()) body["requestKey"] = requestKey;
+    _req.body() = body.dump();
+    _req.prepare_payload();
+    _stream.expires_after(std::chrono::seconds(5));
+    testnet::http::write(_stream, _req);
+    testnet::http::response<testnet::http::string_body> res;
+    testnet::http::read(_stream, _buffer, res);
+    if (res.result_int() != 200) return std::nullopt;
+    return nlohmann::json::parse(res.body());
+  }
+
+ private:
+  boost::asio::io_context _io;
+  boost::beast::tcp_stream _stream;
+  boost::beast::flat_buffer _buffer;
+  testnet::http::request<testnet::http::string_body> _req{testnet::http::verb::post,
+                                                          "/backend/currency/add", 11};
+};
+
+// Many players add coins at once until the server is killed, half of them with a fresh request
+// key each time, as the game sends them. Every plain change answered is kept, and at most each
+// player's one unanswered change besides; after a restart every keyed change retried is
+// answered as a replay, and each applied exactly once.
 TEST_P(ServerKillTest, EveryAnsweredCoinSurvivesAKill) {
   TestStore ts(GetParam());
   VELMORA_REQUIRE_STORE(ts);
@@ -160,19 +205,15 @@ TEST_P(ServerKillTest, EveryAnsweredCoinSurvivesAKill) {
           ? ts.Address()
           : PostgresUri(ts.Address().substr(std::string("postgres:").size()), ts.Schema());
   const unsigned short port = FreePort();
-  // More workers than database connections: changes queue for a connection and go in batches.
-  pid_t server = Spawn({"--listen", "127.0.0.1:" + std::to_string(port), "--store", address,
-                        "--threads", "32", "--log-level", "error"});
-  bool up = false;
-  for (int i = 0; i < 250 && !(up = Healthy(port)); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(up);
+  pid_t server = ServeStore(address, port);
 
   constexpr int kPlayers = 32;
   struct Player {
     std::string id, ticket;
+    bool keyed = false;
     long start = 0;
     std::atomic<long> answered{0};
+    std::string Key(long n) const { return keyed ? id + "-" + std::to_string(n) : ""; }
   };
   std::vector<Player> players(kPlayers);
   for (int p = 0; p < kPlayers; ++p) {
@@ -184,29 +225,15 @@ TEST_P(ServerKillTest, EveryAnsweredCoinSurvivesAKill) {
     players[p].id = j.at("playerId");
     players[p].ticket = j.at("sessionTicket");
     players[p].start = j.at("currency").value("CN", 0L);
+    players[p].keyed = p % 2 == 1;
   }
   std::atomic<long> total{0};
   std::vector<std::thread> threads;
   for (auto& player : players) {
     threads.emplace_back([&] {
-      // One kept-alive connection each, so that the changes come fast enough to meet.
-      namespace http = testnet::http;
-      boost::asio::io_context io;
-      boost::beast::tcp_stream stream(io);
-      http::request<http::string_body> req{http::verb::post, "/backend/currency/add", 11};
-      req.set(http::field::host, "127.0.0.1");
-      req.set("x-session-ticket", player.ticket);
-      req.body() = nlohmann::json{{"code", "CN"}, {"amount", 1}}.dump();
-      req.prepare_payload();
       try {
-        stream.connect({boost::asio::ip::make_address("127.0.0.1"), port});
-        boost::beast::flat_buffer buffer;
-        for (;;) {
-          stream.expires_after(std::chrono::seconds(5));
-          http::write(stream, req);
-          http::response<http::string_body> res;
-          http::read(stream, buffer, res);
-          if (res.result_int() != 200) return;
+        CoinClient client(port, player.ticket);
+        while (client.Add(player.Key(player.answered + 1))) {
           ++player.answered;
           ++total;
         }
@@ -222,11 +249,42 @@ TEST_P(ServerKillTest, EveryAnsweredCoinSurvivesAKill) {
   waitpid(server, nullptr, 0);
   for (auto& t : threads) t.join();
 
+  {
+    auto store = server::store::OpenStore(ts.Address(), ts.Schema());
+    for (const auto& player : players) {
+      const long gained = store->Currency(player.id).at("CN") - player.start;
+      EXPECT_GE(gained, player.answered.load()) << player.id;
+      EXPECT_LE(gained, player.answered.load() + 1) << player.id;
+    }
+  }
+
+  // Each keyed player retries every key it sent, the unanswered one last.
+  server = ServeStore(address, port);
+  threads.clear();
+  std::atomic<int> wrong{0};
+  for (auto& player : players) {
+    if (!player.keyed) continue;
+    threads.emplace_back([&] {
+      try {
+        CoinClient client(port, player.ticket);
+        for (long n = 1; n <= player.answered + 1; ++n) {
+          auto reply = client.Add(player.Key(n));
+          const bool replay = reply && reply->at("replayed") == true && reply->at("change") == 1;
+          if (!reply || (n <= player.answered && !replay)) ++wrong;
+        }
+      } catch (const std::exception&) {
+        ++wrong;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong, 0) << "retries answered as new or refused";
+  kill(server, SIGTERM);
+  EXPECT_EQ(WaitExit(server, 10), 0);
   auto store = server::store::OpenStore(ts.Address(), ts.Schema());
   for (const auto& player : players) {
-    const long gained = store->Currency(player.id).at("CN") - player.start;
-    EXPECT_GE(gained, player.answered.load()) << player.id;
-    EXPECT_LE(gained, player.answered.load() + 1) << player.id;
+    if (!player.keyed) continue;
+    EXPECT_EQ(store->Currency(player.id).at("CN") - player.start, player.answered + 1) << player.id;
   }
 }
 

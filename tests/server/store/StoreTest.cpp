@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -244,6 +246,51 @@ TEST_P(StoreTest, OverspendsStayExactWhenManyChangesMeet) {
   for (auto& t : threads) t.join();
   for (int a = 0; a < kAccounts; ++a) EXPECT_EQ(S().Currency(ids[a]).at("CN"), net[a]) << a;
   EXPECT_GT(refused, 0);
+}
+
+// Retries of a few keys from more threads than connections meet in batches and in changes
+// written alone: each key applies once, and every retry answers what it applied.
+TEST_P(StoreTest, RetriesOfOneKeyFromManyThreadsApplyOnce) {
+  VELMORA_REQUIRE_STORE(*ts);
+  auto id = Account("retry");
+  constexpr int kThreads = 32, kKeys = 4;
+  struct Answer {
+    std::int64_t balance = 0, change = 0;
+    bool replayed = false;
+  };
+  std::vector<std::vector<Answer>> answers(kKeys);
+  std::mutex mutex;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kKeys; ++i) {
+        const int k = (t + i) % kKeys;
+        try {
+          auto r = S().ChangeCurrency(id, "CN", 10 + k, 1000, "key-" + std::to_string(k), 1);
+          std::lock_guard lock(mutex);
+          answers[k].push_back({r.balance, r.change, r.replayed});
+        } catch (const std::exception&) {
+          ++failed;
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failed, 0);
+  for (int k = 0; k < kKeys; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(answers[k].size(), std::size_t{kThreads});
+    const auto first = std::find_if(answers[k].begin(), answers[k].end(),
+                                    [](const Answer& a) { return !a.replayed; });
+    ASSERT_NE(first, answers[k].end());
+    for (const auto& a : answers[k]) {
+      EXPECT_EQ(a.change, 10 + k);
+      EXPECT_EQ(a.balance, first->balance);
+      EXPECT_TRUE(a.replayed || &a == &*first) << "applied twice";
+    }
+  }
+  EXPECT_EQ(S().Currency(id).at("CN"), 10 + 11 + 12 + 13);
 }
 
 TEST_P(StoreTest, ParallelStatisticSumsGiveTheExactTotal) {
