@@ -42,6 +42,7 @@ struct Options {
   int coinOpsPerClient = 200;
   double maxSeconds = 60;
   unsigned threads = 8;
+  bool keyed = false;  // each coin operation carries a fresh request key, as the game's do
 };
 
 bool IsLoopback(const std::string& url) {
@@ -116,10 +117,12 @@ int Usage() {
   std::fputs(
       "usage: velmora-load-backend (--store ADDRESS | --server http://127.0.0.1:PORT)\n"
       "         [--clients N] [--logins N] [--coin-ops N] [--max-seconds S] [--threads N]\n"
+      "         [--keyed]\n"
       "  --store      start a server in-process on a free loopback port (sqlite:PATH or "
       "postgresql://...)\n"
       "  --server     a running server (loopback only)\n"
-      "  --clients    parallel clients (32); --logins and --coin-ops are per client (100, 200)\n",
+      "  --clients    parallel clients (32); --logins and --coin-ops are per client (100, 200)\n"
+      "  --keyed      each coin operation carries a request key of its own\n",
       stderr);
   return 2;
 }
@@ -146,6 +149,8 @@ int RunBackendLoad(const std::vector<std::string>& args) {
       o.maxSeconds = std::atof(next().c_str());
     else if (a == "--threads")
       o.threads = static_cast<unsigned>(std::atoi(next().c_str()));
+    else if (a == "--keyed")
+      o.keyed = true;
     else
       return Usage();
   }
@@ -222,7 +227,12 @@ int RunBackendLoad(const std::vector<std::string>& args) {
       const std::string& ticket = shared ? tickets[0] : tickets[c];
       for (int i = 0; i < o.coinOpsPerClient; ++i) {
         bool grant = i % 2 == 0;
-        std::string body = json{{"code", "CN"}, {"amount", grant ? 10 : 7}}.dump();
+        json request{{"code", "CN"}, {"amount", grant ? 10 : 7}};
+        if (o.keyed) {
+          request["requestKey"] =
+              run + (shared ? "-s" : "-o") + std::to_string(c) + "-" + std::to_string(i);
+        }
+        std::string body = request.dump();
         bool ok = false;
         if (!Timed(s, deadline, [&] {
               ok = client.Post(grant ? "/backend/currency/add" : "/backend/currency/subtract", body,
