@@ -329,15 +329,16 @@ void VelmoraGame::OnNetworkPlayerTurnBegin(int playerID) {
   current->InvokeOnTurnBegin();
 }
 
-void VelmoraGame::OnNetworkPlayerTurnEnd(int playerID) {
+bool VelmoraGame::OnNetworkPlayerTurnEnd(int playerID) {
   Player* current = currentPlayer();
   if (!current || current->id() != playerID) {
     platform::Log::Warning(Format("Turn end for seat {0} while seat {1} holds the turn; ignored",
                                   playerID, current ? current->id() : -1));
-    return;
+    return false;
   }
   current->ResetTurn(SeatTurn::Moment::TurnEnd);
   current->InvokeOnTurnEnd();
+  return true;
 }
 
 void VelmoraGame::SyncBuildPiles(const PUNBuildPilesSyncMessage& piles) {

@@ -118,7 +118,8 @@ class VelmoraGame {
 
   // Room records about a seat's turn, applied to the seat they name when it holds the turn.
   void OnNetworkPlayerTurnBegin(int playerID);
-  void OnNetworkPlayerTurnEnd(int playerID);
+  // False when the seat named does not hold the turn: nothing was ended.
+  bool OnNetworkPlayerTurnEnd(int playerID);
   void SyncBuildPiles(const PUNBuildPilesSyncMessage& piles);
   void CancelAsyncTasks();
   void Dispose();

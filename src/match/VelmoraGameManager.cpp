@@ -217,8 +217,8 @@ void VelmoraGameManager::OnNetworkPlayerTurnBegin(int id) const {
   if (game) game->OnNetworkPlayerTurnBegin(id);
 }
 
-void VelmoraGameManager::OnNetworkPlayerTurnEnd(int id) const {
-  if (game) game->OnNetworkPlayerTurnEnd(id);
+bool VelmoraGameManager::OnNetworkPlayerTurnEnd(int id) const {
+  return game && game->OnNetworkPlayerTurnEnd(id);
 }
 
 void VelmoraGameManager::OnOpponentDeckTap(int id) const {

@@ -78,7 +78,7 @@ class VelmoraGameManager {
   void SyncBuildPiles(const PUNBuildPilesSyncMessage& record) const;
   void NetworkGameOnSetNextPlayer(int index) const;
   void OnNetworkPlayerTurnBegin(int id) const;
-  void OnNetworkPlayerTurnEnd(int id) const;
+  bool OnNetworkPlayerTurnEnd(int id) const;
   void OnOpponentDeckTap(int id) const;
   void OnOpponentDiscardPileTap(int id) const;
   void OnTurnSetToSkippedPlayer(int id) const;

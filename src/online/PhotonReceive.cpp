@@ -161,8 +161,9 @@ void PhotonManager::ApplyMatchEvent(const PunEvent& e) {
       if (!Game::completedPhase) manager->OnPlayerValidDrop(*e.As<PUNMoveMessage>());
       return;
     case E::ON_MY_TURN_END:
-      manager->OnNetworkPlayerTurnEnd(*e.As<int>());
-      if (isMasterClient()) manager->SetNextPlayerTurnWithDelay(kNextTurnDelay);
+      // A turn end that ended nothing (a late or repeated one) must not move the turn on.
+      if (manager->OnNetworkPlayerTurnEnd(*e.As<int>()) && isMasterClient())
+        manager->SetNextPlayerTurnWithDelay(kNextTurnDelay);
       return;
     case E::SYNC_BUILD_PILES:
       manager->SyncBuildPiles(*e.As<PUNBuildPilesSyncMessage>());

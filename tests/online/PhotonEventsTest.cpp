@@ -85,6 +85,24 @@ TEST_F(PhotonEvents, ForgedAndMisdirectedEventsChangeNothing) {
   EXPECT_EQ(game.currentPlayerIndex(), 2);
 }
 
+// The master moves the turn on after a seat's turn end; a turn end that comes again, late or
+// repeated, ends nothing and must not move it on a second time.
+TEST_F(PhotonEvents, TheMasterMovesTheTurnOnOnceForEachTurnThatEnded) {
+  room->Seat({1, 2}, 1);  // this device is the master and plays seat 0
+  VelmoraGame& game = Dealt({true, true}, 1);
+  platform::LogCapture log;
+  Deliver(PunEvents::ON_MY_TURN_END, EncodeInt(1), 2);
+  Run(1.5);
+  ASSERT_EQ(SentCount(PunEvents::SET_TURN), 1);
+  EXPECT_EQ(game.currentPlayerIndex(), 0);
+
+  Deliver(PunEvents::ON_MY_TURN_END, EncodeInt(1), 2);
+  Run(1.5);
+  EXPECT_EQ(SentCount(PunEvents::SET_TURN), 1);
+  EXPECT_EQ(game.currentPlayerIndex(), 0);
+  EXPECT_TRUE(log.Contains("Turn end for seat 1 while seat 0 holds the turn"));
+}
+
 TEST_F(PhotonEvents, EventsWaitForTheTableAndApplyInOrder) {
   room->Seat({1, 2}, 2);
   VelmoraGame& game = Dealt({true, true}, 0);
